@@ -1,0 +1,37 @@
+#pragma once
+// Asset look-up through search paths, and the writable folder.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class FileUtils {
+public:
+    static FileUtils& instance();
+
+    // Folders searched in order for a relative asset name ("crocs_laji1.mp3",
+    // "iPad/Tuffle/lion/image/s33lionList.plist"). An absolute name is used as it is.
+    void setSearchPaths(std::vector<std::string> paths);
+    void addSearchPath(const std::string& path);
+    const std::vector<std::string>& searchPaths() const { return searchPaths_; }
+
+    // The full path of an existing file, or empty when it is found nowhere.
+    std::string fullPathFor(const std::string& name) const;
+    bool isFileExist(const std::string& name) const { return !fullPathFor(name).empty(); }
+
+    // The whole file, or nothing when it is missing or unreadable (no log: callers report).
+    std::optional<std::vector<uint8_t>> readFile(const std::string& name) const;
+    std::optional<std::string> readText(const std::string& name) const;
+
+    // Where the game may write (ends with '/'); created on demand.
+    void setWritablePath(std::string path);
+    const std::string& writablePath() const { return writablePath_; }
+
+private:
+    std::vector<std::string> searchPaths_;
+    std::string writablePath_;
+};
+
+}  // namespace engine

@@ -1,0 +1,54 @@
+#include "engine/FileUtils.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace fs = std::filesystem;
+
+namespace engine {
+
+FileUtils& FileUtils::instance() {
+    static FileUtils files;
+    return files;
+}
+
+void FileUtils::setSearchPaths(std::vector<std::string> paths) { searchPaths_ = std::move(paths); }
+
+void FileUtils::addSearchPath(const std::string& path) { searchPaths_.push_back(path); }
+
+std::string FileUtils::fullPathFor(const std::string& name) const {
+    if (name.empty()) return {};
+    std::error_code ec;
+    if (name.front() == '/') return fs::is_regular_file(name, ec) ? name : std::string();
+    for (const auto& dir : searchPaths_) {
+        fs::path candidate = fs::path(dir) / name;
+        if (fs::is_regular_file(candidate, ec)) return candidate.string();
+    }
+    return {};
+}
+
+std::optional<std::vector<uint8_t>> FileUtils::readFile(const std::string& name) const {
+    std::string path = fullPathFor(name);
+    if (path.empty()) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return bytes;
+}
+
+std::optional<std::string> FileUtils::readText(const std::string& name) const {
+    auto bytes = readFile(name);
+    if (!bytes) return std::nullopt;
+    return std::string(bytes->begin(), bytes->end());
+}
+
+void FileUtils::setWritablePath(std::string path) {
+    if (!path.empty() && path.back() != '/') path += '/';
+    std::error_code ec;
+    fs::create_directories(path, ec);
+    writablePath_ = std::move(path);
+}
+
+}  // namespace engine

@@ -1,0 +1,110 @@
+#include "engine/Trace.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/Log.h"
+
+namespace engine {
+
+void appendJsonString(std::string& out, std::string_view s) {
+    out += '"';
+    for (unsigned char c : s) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (c < 0x20) {
+                    char buf[8];
+                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                    out += buf;
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+    }
+    out += '"';
+}
+
+void appendJsonNumber(std::string& out, double v) {
+    if (!std::isfinite(v)) {
+        out += "null";
+        return;
+    }
+    double rounded = std::round(v * 1000.0) / 1000.0;
+    if (rounded == 0) rounded = 0;  // no "-0"
+    char buf[64];
+    if (rounded == std::floor(rounded) && std::fabs(rounded) < 1e15) {
+        std::snprintf(buf, sizeof buf, "%.0f", rounded);
+    } else {
+        std::snprintf(buf, sizeof buf, "%.3f", rounded);
+        // Trim trailing zeros of the fraction: 0.500 -> 0.5.
+        std::string_view s(buf);
+        size_t end = s.find_last_not_of('0');
+        buf[end + 1] = '\0';
+    }
+    out += buf;
+}
+
+void TraceValue::appendJson(std::string& out) const {
+    switch (kind_) {
+        case Kind::String: appendJsonString(out, text_); break;
+        case Kind::Integer: out += std::to_string(integer_); break;
+        case Kind::Number: appendJsonNumber(out, number_); break;
+        case Kind::Bool: out += integer_ ? "true" : "false"; break;
+        case Kind::Raw: out += text_; break;
+    }
+}
+
+Trace& Trace::instance() {
+    static Trace trace;
+    return trace;
+}
+
+int Trace::addSink(Sink sink) {
+    int id = nextId_++;
+    sinks_.emplace_back(id, std::move(sink));
+    return id;
+}
+
+void Trace::removeSink(int id) {
+    std::erase_if(sinks_, [id](const auto& s) { return s.first == id; });
+}
+
+void Trace::event(std::string_view ev, std::initializer_list<TraceField> fields) {
+    write(ev, fields.begin(), fields.end());
+}
+
+void Trace::event(std::string_view ev, const std::vector<TraceField>& fields) {
+    write(ev, fields.data(), fields.data() + fields.size());
+}
+
+void Trace::write(std::string_view ev, const TraceField* begin, const TraceField* end) {
+    if (sinks_.empty()) return;
+    std::string line;
+    line.reserve(96);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "{\"t\":%.3f,\"ev\":", time_);
+    line += buf;
+    appendJsonString(line, ev);
+    for (const TraceField* f = begin; f != end; ++f) {
+        line += ',';
+        appendJsonString(line, f->first);
+        line += ':';
+        f->second.appendJson(line);
+    }
+    line += '}';
+    // A sink may add or remove sinks while it runs; iterate over a copy.
+    auto sinks = sinks_;
+    for (auto& [id, sink] : sinks) sink(line);
+}
+
+void reportMissing(const std::string& file, const std::string& why) {
+    log("asset %s: %s", file.c_str(), why.c_str());
+    trace("missing", {{"file", file}, {"why", why}});
+}
+
+}  // namespace engine
