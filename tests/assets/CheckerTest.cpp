@@ -1,0 +1,175 @@
+// The checker run as the shipped tool on copies of the generated pack: complete, with a file
+// removed, and with files broken in the ways real asset folders break.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ToolRun {
+    int exitCode = -1;
+    std::string output;
+};
+
+ToolRun runCommand(const std::string& command) {
+    ToolRun run;
+    FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
+    if (!pipe)
+        return run;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
+    const int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+ToolRun check(const fs::path& dir) {
+    return runCommand(std::string(TUFFLES_CHECKER) + " check '" + dir.string() + "'");
+}
+
+std::string readFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const fs::path& file, const std::string& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+void replaceIn(const fs::path& file, const std::string& from, const std::string& to) {
+    std::string text = readFile(file);
+    const auto at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from << " not in " << file;
+    text.replace(at, from.size(), to);
+    writeFile(file, text);
+}
+
+class PackCopy : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/tuffles-assets-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        fs::copy(TUFFLES_ASSET_DIR, dir_, fs::copy_options::recursive);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    fs::path file(const std::string& relative) const { return dir_ / relative; }
+
+    fs::path dir_;
+};
+
+TEST_F(PackCopy, GeneratedPackPasses) {
+    const ToolRun run = check(dir_);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output, "");
+}
+
+TEST_F(PackCopy, EachRemovedFileIsNamedAsMissing) {
+    // One file of each kind, and the companions the game reaches only through another file.
+    const char* const removals[] = {
+        "iPad/LoadingLayer/loading.png",
+        "iPad/Tuffle/lion/image/s33lionImgOne.plist",
+        "iPad/PublicLayer/image/WinLayer.pvr.ccz",
+        "iPad/Tuffle/lion/mp3/s33sweetnum4.wav",
+        "iPad/UnitMenuLayer/audio/main_music.mp3",
+        "iPad/Tuffle/lion/image/s33lionList.plist",
+        "iPad/PublicLayer/image/shopwin.plist",
+        "iPad/PublicLayer/image/shopwinStar.png",
+        "main/TM_R123.ExportJson",
+        "main/dongshanguang0.png",
+        "fonts/DejaVuSans-Bold.ttf",
+    };
+    for (const char* relative : removals) {
+        SCOPED_TRACE(relative);
+        const std::string saved = readFile(file(relative));
+        fs::remove(file(relative));
+        const ToolRun run = check(dir_);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.output.find(std::string(relative) + ": missing"), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find(": malformed"), std::string::npos) << run.output;
+        writeFile(file(relative), saved);
+    }
+    EXPECT_EQ(check(dir_).exitCode, 0);
+}
+
+struct Corruption {
+    const char* file;
+    void (*apply)(const fs::path& file);
+    const char* reasonPart;
+};
+
+const Corruption kCorruptions[] = {
+    {"main/bg.png", [](const fs::path& f) { writeFile(f, readFile(f).substr(0, 200)); }, "PNG"},
+    {"main/hand.png", [](const fs::path& f) { writeFile(f, "not a picture"); }, "PNG"},
+    {"iPad/Tuffle/lion/image/s33lionList.plist",
+     [](const fs::path& f) { writeFile(f, readFile(f).substr(0, 300)); }, "XML"},
+    {"iPad/Tuffle/lion/image/s33lionList.plist",
+     [](const fs::path& f) { replaceIn(f, "<integer>150</integer>", "<string>150</string>"); }, "s_x"},
+    {"iPad/Tuffle/lion/image/s33lionList.plist",
+     [](const fs::path& f) { replaceIn(f, "<key>s_y</key>", "<key>sy</key>"); }, "s_y"},
+    {"iPad/PublicLayer/image/s13winlionimg.plist",
+     [](const fs::path& f) { replaceIn(f, "winlion3.png", "winlionX.png"); }, "winlion3.png"},
+    {"iPad/PublicLayer/image/WinLayer.pvr.ccz",
+     [](const fs::path& f) {
+         std::string bytes = readFile(f);
+         bytes[12] = '\x7f';  // the promised length, now far beyond the stream
+         writeFile(f, bytes);
+     },
+     "CCZ"},
+    {"iPad/PublicLayer/image/WinLayer.pvr.ccz",
+     [](const fs::path& f) { writeFile(f, readFile(f).substr(0, 400)); }, "cut short"},
+    {"main/TM_R123.ExportJson", [](const fs::path& f) { writeFile(f, readFile(f).substr(0, 500)); }, "JSON"},
+    {"main/TM_R123.ExportJson", [](const fs::path& f) { replaceIn(f, "\"daiji\"", "\"idle\""); }, "daiji"},
+    {"iPad/PublicLayer/image/shopwin.plist",
+     [](const fs::path& f) { replaceIn(f, "<key>maxParticles</key>", "<key>particles</key>"); },
+     "maxParticles"},
+    {"iPad/Tuffle/lion/mp3/s33eatsweet1.wav", [](const fs::path& f) { writeFile(f, std::string(100, 'x')); },
+     "WAV"},
+};
+
+TEST_F(PackCopy, EachCorruptedFileIsReportedMalformed) {
+    for (const Corruption& c : kCorruptions) {
+        SCOPED_TRACE(std::string(c.file) + " / " + c.reasonPart);
+        const std::string saved = readFile(file(c.file));
+        c.apply(file(c.file));
+        const ToolRun run = check(dir_);
+        EXPECT_EQ(run.exitCode, 1);
+        const auto line = run.output.find(std::string(c.file) + ": malformed: ");
+        ASSERT_NE(line, std::string::npos) << run.output;
+        const std::string text = run.output.substr(line, run.output.find('\n', line) - line);
+        EXPECT_NE(text.find(c.reasonPart), std::string::npos) << text;
+        writeFile(file(c.file), saved);
+    }
+    EXPECT_EQ(check(dir_).exitCode, 0);
+}
+
+TEST(Generator, WritesTheSameBytesEveryRun) {
+    char pattern[] = "/tmp/tuffles-assetgen-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const fs::path out = pattern;
+    const ToolRun run =
+        runCommand(std::string(TUFFLES_GENERATOR) + " " + TUFFLES_MANIFEST_DIR + " '" + out.string() + "'");
+    ASSERT_EQ(run.exitCode, 0);
+    size_t files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(TUFFLES_ASSET_DIR)) {
+        if (!entry.is_regular_file())
+            continue;
+        ++files;
+        const fs::path relative = fs::relative(entry.path(), TUFFLES_ASSET_DIR);
+        EXPECT_EQ(readFile(entry.path()), readFile(out / relative)) << relative;
+    }
+    EXPECT_GT(files, 0u);
+    fs::remove_all(out);
+}
+
+}  // namespace
