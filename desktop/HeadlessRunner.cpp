@@ -1,0 +1,117 @@
+#include "HeadlessRunner.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "engine/Director.h"
+#include "engine/FrameDriver.h"
+#include "engine/Log.h"
+#include "engine/Trace.h"
+
+namespace tuffles {
+
+void runCommands(const std::vector<Command>& commands, Host& host, const Options& options,
+                 const ScreenshotFn& screenshot) {
+    engine::FrameDriver driver;
+    auto* director = engine::Director::getInstance();
+    auto point = [](const Command& c, size_t i) {
+        return engine::Vec2(static_cast<float>(c.numbers[i]), static_cast<float>(c.numbers[i + 1]));
+    };
+    for (const Command& c : commands) {
+        switch (c.kind) {
+            case CommandKind::Wait: driver.advance(c.numbers[0]); break;
+            case CommandKind::Frames: driver.frames(static_cast<unsigned>(c.numbers[0])); break;
+            case CommandKind::Down:
+                driver.touchDown(point(c, 0));
+                driver.frame();
+                break;
+            case CommandKind::Move:
+                driver.touchMove(point(c, 0));
+                driver.frame();
+                break;
+            case CommandKind::Up:
+                driver.touchUp(point(c, 0));
+                driver.frame();
+                break;
+            case CommandKind::Cancel:
+                driver.touchCancel(point(c, 0));
+                driver.frame();
+                break;
+            case CommandKind::Tap: driver.tap(point(c, 0)); break;
+            case CommandKind::Drag: driver.drag(point(c, 0), point(c, 2), c.numbers[4]); break;
+            case CommandKind::Back: driver.backKey(); break;
+            case CommandKind::MovieEnd: host.movieEnd(); break;
+            case CommandKind::QuitConfirm: host.quitConfirm(); break;
+            case CommandKind::QuitCancel: host.quitCancel(); break;
+            case CommandKind::Background: host.background(); break;
+            case CommandKind::Foreground: host.foreground(); break;
+            case CommandKind::SurfaceLost: host.surfaceLost(); break;
+            case CommandKind::NetworkOn: host.setNetwork(true); break;
+            case CommandKind::NetworkOff: host.setNetwork(false); break;
+            case CommandKind::Dump:
+                engine::trace("tree",
+                              {{"root", engine::TraceValue::raw(engine::FrameDriver::treeJson(director->getRunningScene()))}});
+                break;
+            case CommandKind::Screenshot: {
+                if (options.screenshots.empty() || !screenshot) {
+                    engine::log("screenshot %s skipped: no --screenshots folder", c.name.c_str());
+                    break;
+                }
+                std::filesystem::create_directories(options.screenshots);
+                std::string path = (std::filesystem::path(options.screenshots) / (c.name + ".png")).string();
+                if (!screenshot(path)) engine::log("screenshot %s could not be written", path.c_str());
+                break;
+            }
+        }
+    }
+}
+
+int runHeadless(const Options& options, ScreenshotFn screenshot) {
+    std::ifstream in(options.script);
+    if (!in) {
+        std::fprintf(stderr, "tuffles: cannot read script %s\n", options.script.c_str());
+        return 2;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    ParsedScript script = parseScript(text.str());
+    if (script.error) {
+        std::fprintf(stderr, "tuffles: %s:%d: %s\n", options.script.c_str(), script.error->line,
+                     script.error->message.c_str());
+        return 2;
+    }
+
+    std::ofstream traceFile;
+    std::ostream* traceOut = nullptr;
+    if (options.trace == "-") {
+        traceOut = &std::cout;
+    } else if (!options.trace.empty()) {
+        traceFile.open(options.trace, std::ios::trunc);
+        if (!traceFile) {
+            std::fprintf(stderr, "tuffles: cannot write trace %s\n", options.trace.c_str());
+            return 2;
+        }
+        traceOut = &traceFile;
+    }
+    int sink = -1;
+    if (traceOut) {
+        sink = engine::Trace::instance().addSink([traceOut](const std::string& line) {
+            *traceOut << line << '\n';
+            traceOut->flush();
+        });
+    }
+    // With the trace on standard output, log lines go only to the trace.
+    engine::setLogEcho(options.trace != "-");
+
+    applyOptions(options);
+    auto host = makeHost(options);
+    host->launch();
+    runCommands(script.commands, *host, options, screenshot);
+    if (sink >= 0) engine::Trace::instance().removeSink(sink);
+    return 0;
+}
+
+}  // namespace tuffles

@@ -1,0 +1,115 @@
+#include "Script.h"
+
+#include <charconv>
+#include <cmath>
+#include <sstream>
+
+namespace tuffles {
+
+namespace {
+
+struct Syntax {
+    const char* word;
+    CommandKind kind;
+    int numbers;  // how many numbers follow
+};
+
+constexpr Syntax kSyntax[] = {
+    {"wait", CommandKind::Wait, 1},          {"frames", CommandKind::Frames, 1},
+    {"down", CommandKind::Down, 2},          {"move", CommandKind::Move, 2},
+    {"up", CommandKind::Up, 2},              {"cancel", CommandKind::Cancel, 2},
+    {"tap", CommandKind::Tap, 2},            {"drag", CommandKind::Drag, 5},
+    {"back", CommandKind::Back, 0},          {"movie-end", CommandKind::MovieEnd, 0},
+    {"quit-confirm", CommandKind::QuitConfirm, 0}, {"quit-cancel", CommandKind::QuitCancel, 0},
+    {"background", CommandKind::Background, 0},    {"foreground", CommandKind::Foreground, 0},
+    {"surface-lost", CommandKind::SurfaceLost, 0}, {"dump", CommandKind::Dump, 0},
+};
+
+std::optional<double> parseNumber(const std::string& word) {
+    double v = 0;
+    auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
+    if (ec != std::errc() || end != word.data() + word.size() || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+std::optional<Command> parseLine(const std::vector<std::string>& words, int line, std::string& why) {
+    const std::string& verb = words[0];
+    Command cmd{CommandKind::Wait, line, {}, {}};
+    if (verb == "network") {
+        if (words.size() != 2 || (words[1] != "on" && words[1] != "off")) {
+            why = "network takes 'on' or 'off'";
+            return std::nullopt;
+        }
+        cmd.kind = words[1] == "on" ? CommandKind::NetworkOn : CommandKind::NetworkOff;
+        return cmd;
+    }
+    if (verb == "screenshot") {
+        if (words.size() != 2) {
+            why = "screenshot takes one name";
+            return std::nullopt;
+        }
+        if (words[1].find('/') != std::string::npos || words[1].find("..") != std::string::npos) {
+            why = "a screenshot name may not contain '/' or '..'";
+            return std::nullopt;
+        }
+        cmd.kind = CommandKind::Screenshot;
+        cmd.name = words[1];
+        return cmd;
+    }
+    for (const Syntax& s : kSyntax) {
+        if (verb != s.word) continue;
+        if (static_cast<int>(words.size()) - 1 != s.numbers) {
+            why = verb + " takes " + std::to_string(s.numbers) + (s.numbers == 1 ? " number" : " numbers");
+            return std::nullopt;
+        }
+        cmd.kind = s.kind;
+        for (size_t i = 1; i < words.size(); ++i) {
+            auto v = parseNumber(words[i]);
+            if (!v) {
+                why = "'" + words[i] + "' is not a number";
+                return std::nullopt;
+            }
+            cmd.numbers.push_back(*v);
+        }
+        bool timed = s.kind == CommandKind::Wait || s.kind == CommandKind::Drag || s.kind == CommandKind::Frames;
+        if (timed && cmd.numbers.back() < 0) {
+            why = "a duration cannot be negative";
+            return std::nullopt;
+        }
+        if (s.kind == CommandKind::Frames && cmd.numbers[0] != std::floor(cmd.numbers[0])) {
+            why = "frames takes a whole number";
+            return std::nullopt;
+        }
+        return cmd;
+    }
+    why = "unknown command '" + verb + "'";
+    return std::nullopt;
+}
+
+}  // namespace
+
+ParsedScript parseScript(const std::string& text) {
+    ParsedScript result;
+    std::istringstream in(text);
+    std::string raw;
+    int line = 0;
+    while (std::getline(in, raw)) {
+        ++line;
+        if (auto hash = raw.find('#'); hash != std::string::npos) raw.erase(hash);
+        std::istringstream words(raw);
+        std::vector<std::string> parts;
+        for (std::string w; words >> w;) parts.push_back(w);
+        if (parts.empty()) continue;
+        std::string why;
+        auto cmd = parseLine(parts, line, why);
+        if (!cmd) {
+            result.error = ScriptError{line, why};
+            result.commands.clear();
+            return result;
+        }
+        result.commands.push_back(*cmd);
+    }
+    return result;
+}
+
+}  // namespace tuffles

@@ -1,0 +1,34 @@
+#pragma once
+// The headless runner's script: one command a line, '#' starts a comment.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tuffles {
+
+enum class CommandKind {
+    Wait, Frames, Down, Move, Up, Cancel, Tap, Drag, Back,
+    MovieEnd, QuitConfirm, QuitCancel, Background, Foreground, SurfaceLost,
+    NetworkOn, NetworkOff, Dump, Screenshot,
+};
+
+struct Command {
+    CommandKind kind;
+    int line = 0;
+    std::vector<double> numbers;  // coordinates, seconds or a frame count
+    std::string name;             // screenshot name
+};
+
+struct ScriptError {
+    int line;
+    std::string message;
+};
+
+// Parses the whole script; the first malformed line is an error naming it.
+struct ParsedScript {
+    std::vector<Command> commands;
+    std::optional<ScriptError> error;
+};
+ParsedScript parseScript(const std::string& text);
+
+}  // namespace tuffles

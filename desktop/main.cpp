@@ -1,0 +1,20 @@
+// tuffles: the desktop window player and the headless script runner.
+#include <cstdio>
+
+#include "HeadlessRunner.h"
+#include "Options.h"
+#include "WindowPlayer.h"
+
+int main(int argc, char** argv) {
+    auto parsed = tuffles::parseOptions(argc, argv);
+    if (parsed.help) {
+        std::fputs(tuffles::usage(), stdout);
+        return 0;
+    }
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "tuffles: %s\n%s", parsed.error.c_str(), tuffles::usage());
+        return 2;
+    }
+    if (parsed.options.headless) return tuffles::runHeadless(parsed.options, tuffles::screenshotFunction());
+    return tuffles::runWindow(parsed.options);
+}

@@ -1,0 +1,34 @@
+#pragma once
+// A picture in memory. The pixels stay on the CPU side so that a lost drawing context can upload
+// them again; the renderer keeps its own handle per texture.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/Geometry.h"
+#include "engine/Image.h"
+#include "engine/Ref.h"
+
+namespace engine {
+
+class Texture2D : public Ref {
+public:
+    static RefPtr<Texture2D> createWithImage(Image image, std::string key);
+
+    int getPixelsWide() const { return image_.width; }
+    int getPixelsHigh() const { return image_.height; }
+    Size getContentSize() const { return Size(float(image_.width), float(image_.height)); }
+    const Image& image() const { return image_; }
+    // The name it was loaded under ("iPad/LoadingLayer/loading.png"), or a made-up one.
+    const std::string& key() const { return key_; }
+    // A number unique to this texture in the process, for renderers to key their uploads.
+    uint64_t id() const { return id_; }
+
+private:
+    Texture2D(Image image, std::string key);
+    Image image_;
+    std::string key_;
+    uint64_t id_;
+};
+
+}  // namespace engine

@@ -1,0 +1,144 @@
+#include "engine/ActionManager.h"
+
+#include <algorithm>
+
+#include "engine/Node.h"
+
+namespace engine {
+
+ActionManager::Entry* ActionManager::find(Node* target) const {
+    auto it = byTarget_.find(target);
+    return it == byTarget_.end() ? nullptr : it->second;
+}
+
+void ActionManager::addAction(RefPtr<Action> action, Node* target, bool paused) {
+    if (!action || !target) return;
+    Entry* e = find(target);
+    if (!e) {
+        e = new Entry;
+        e->target = target;
+        e->paused = paused;
+        entries_.push_back(e);
+        byTarget_[target] = e;
+    }
+    Action* a = action.get();
+    e->actions.push_back(std::move(action));
+    a->startWithTarget(target);
+}
+
+void ActionManager::removeAction(Action* action) {
+    if (!action) return;
+    Entry* e = find(action->getOriginalTarget());
+    if (!e) return;
+    for (auto& slot : e->actions) {
+        if (slot.get() == action) {
+            RefPtr<Action> keep = std::move(slot);
+            slot = nullptr;
+            e->hasHoles = true;
+            needsCompact_ = true;
+            if (!updating_) compact();
+            return;
+        }
+    }
+}
+
+void ActionManager::removeActionByTag(int tag, Node* target) {
+    Entry* e = find(target);
+    if (!e) return;
+    for (auto& slot : e->actions) {
+        if (slot && slot->getTag() == tag) {
+            removeAction(slot.get());
+            return;
+        }
+    }
+}
+
+void ActionManager::removeAllActionsFromTarget(Node* target) {
+    auto it = byTarget_.find(target);
+    if (it == byTarget_.end()) return;
+    Entry* e = it->second;
+    byTarget_.erase(it);
+    e->removed = true;
+    e->target = nullptr;
+    // Actions may hold the last reference to objects that remove more actions when they die.
+    std::vector<RefPtr<Action>> dying;
+    dying.swap(e->actions);
+    needsCompact_ = true;
+    if (!updating_) compact();
+}
+
+void ActionManager::removeAllActions() {
+    std::vector<Node*> targets;
+    for (Entry* e : entries_)
+        if (!e->removed) targets.push_back(e->target);
+    for (Node* t : targets) removeAllActionsFromTarget(t);
+}
+
+Action* ActionManager::getActionByTag(int tag, Node* target) const {
+    Entry* e = find(target);
+    if (!e) return nullptr;
+    for (auto& a : e->actions)
+        if (a && a->getTag() == tag) return a.get();
+    return nullptr;
+}
+
+size_t ActionManager::numberOfRunningActionsInTarget(Node* target) const {
+    Entry* e = find(target);
+    if (!e) return 0;
+    return std::count_if(e->actions.begin(), e->actions.end(), [](auto& a) { return a != nullptr; });
+}
+
+void ActionManager::pauseTarget(Node* target) {
+    if (Entry* e = find(target)) e->paused = true;
+}
+
+void ActionManager::resumeTarget(Node* target) {
+    if (Entry* e = find(target)) e->paused = false;
+}
+
+void ActionManager::update(float dt) {
+    updating_ = true;
+    const size_t entryCount = entries_.size();
+    for (size_t i = 0; i < entryCount; ++i) {
+        Entry* e = entries_[i];
+        if (e->removed || e->paused) continue;
+        // Keep the target alive while its actions run: a call-back may remove it from its parent.
+        RefPtr<Node> guard(e->target);
+        const size_t actionCount = e->actions.size();
+        for (size_t j = 0; j < actionCount && !e->removed && !e->paused; ++j) {
+            RefPtr<Action> action = e->actions[j];
+            if (!action) continue;
+            action->step(dt);
+            if (e->removed) break;
+            if (action->isDone() && j < e->actions.size() && e->actions[j] == action) {
+                action->stop();
+                e->actions[j] = nullptr;
+                e->hasHoles = true;
+                needsCompact_ = true;
+            }
+        }
+    }
+    updating_ = false;
+    if (needsCompact_) compact();
+}
+
+void ActionManager::compact() {
+    needsCompact_ = false;
+    for (Entry* e : entries_) {
+        if (e->hasHoles) {
+            std::erase(e->actions, nullptr);
+            e->hasHoles = false;
+        }
+        if (!e->removed && e->actions.empty()) {
+            byTarget_.erase(e->target);
+            e->removed = true;
+        }
+    }
+    std::erase_if(entries_, [](Entry* e) {
+        if (!e->removed) return false;
+        delete e;
+        return true;
+    });
+}
+
+}  // namespace engine

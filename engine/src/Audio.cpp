@@ -1,0 +1,100 @@
+#include "engine/Audio.h"
+
+#include "engine/FileUtils.h"
+#include "engine/Trace.h"
+
+namespace engine {
+
+AudioEngine& AudioEngine::instance() {
+    static AudioEngine audio;
+    return audio;
+}
+
+void AudioEngine::setBackend(std::unique_ptr<AudioBackend> backend) { backend_ = std::move(backend); }
+
+std::string AudioEngine::resolve(const std::string& file) const {
+    std::string path = FileUtils::instance().fullPathFor(file);
+    if (path.empty()) reportMissing(file, "sound not found");
+    return path;
+}
+
+void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
+    trace("music", {{"op", "play"}, {"file", file}, {"loop", loop}});
+    musicFile_ = file;
+    musicState_ = MusicState::Playing;
+    std::string path = resolve(file);
+    if (backend_ && !path.empty()) backend_->playMusic(path, loop);
+}
+
+void AudioEngine::stopBackgroundMusic() {
+    trace("music", {{"op", "stop"}});
+    musicState_ = MusicState::Stopped;
+    if (backend_) backend_->stopMusic();
+}
+
+void AudioEngine::pauseBackgroundMusic() {
+    trace("music", {{"op", "pause"}});
+    if (musicState_ == MusicState::Playing) musicState_ = MusicState::Paused;
+    if (backend_) backend_->pauseMusic();
+}
+
+void AudioEngine::resumeBackgroundMusic() {
+    trace("music", {{"op", "resume"}});
+    if (musicState_ == MusicState::Paused) musicState_ = MusicState::Playing;
+    if (backend_) backend_->resumeMusic();
+}
+
+bool AudioEngine::isBackgroundMusicPlaying() const {
+    if (musicState_ != MusicState::Playing) return false;
+    return !backend_ || backend_->isMusicPlaying();
+}
+
+void AudioEngine::setBackgroundMusicVolume(float volume) {
+    trace("music", {{"op", "volume"}, {"volume", volume}});
+    musicVolume_ = volume;
+    if (backend_) backend_->setMusicVolume(volume);
+}
+
+void AudioEngine::preloadBackgroundMusic(const std::string& file) {
+    trace("music", {{"op", "preload"}, {"file", file}});
+    std::string path = resolve(file);
+    if (backend_ && !path.empty()) backend_->preloadMusic(path);
+}
+
+unsigned AudioEngine::playEffect(const std::string& file, bool loop) {
+    unsigned id = nextEffectId_++;
+    trace("effect", {{"op", "play"}, {"file", file}, {"id", id}, {"loop", loop}});
+    std::string path = resolve(file);
+    if (backend_ && !path.empty()) backend_->playEffect(id, path, loop);
+    return id;
+}
+
+void AudioEngine::stopEffect(unsigned id) {
+    trace("effect", {{"op", "stop"}, {"id", id}});
+    if (backend_) backend_->stopEffect(id);
+}
+
+void AudioEngine::stopAllEffects() {
+    trace("effect", {{"op", "stopAll"}});
+    if (backend_) backend_->stopAllEffects();
+}
+
+void AudioEngine::preloadEffect(const std::string& file) {
+    trace("effect", {{"op", "preload"}, {"file", file}});
+    std::string path = resolve(file);
+    if (backend_ && !path.empty()) backend_->preloadEffect(path);
+}
+
+void AudioEngine::unloadEffect(const std::string& file) {
+    trace("effect", {{"op", "unload"}, {"file", file}});
+    std::string path = FileUtils::instance().fullPathFor(file);
+    if (backend_ && !path.empty()) backend_->unloadEffect(path);
+}
+
+void AudioEngine::reset() {
+    musicState_ = MusicState::Stopped;
+    musicFile_.clear();
+    musicVolume_ = 1;
+}
+
+}  // namespace engine

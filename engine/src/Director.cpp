@@ -1,0 +1,173 @@
+#include "engine/Director.h"
+
+#include <algorithm>
+
+#include "engine/Renderer.h"
+#include "engine/Trace.h"
+#include "engine/Transition.h"
+
+namespace engine {
+
+Director* Director::getInstance() {
+    static Director director;
+    return &director;
+}
+
+void Director::setDesignResolutionSize(float /*width*/, float /*height*/, ResolutionPolicy /*policy*/) {
+    // The design area is fixed at 1280 × 768 and always stretched to the frame (exact fit); the
+    // call marks the view as configured.
+    hasView_ = true;
+}
+
+Vec2 Director::convertToGL(Vec2 screenPixel) const {
+    float sx = frameSize_.width > 0 ? kDesignWidth / frameSize_.width : 1;
+    float sy = frameSize_.height > 0 ? kDesignHeight / frameSize_.height : 1;
+    return Vec2(screenPixel.x * sx, kDesignHeight - screenPixel.y * sy);
+}
+
+namespace {
+
+void traceSceneChange(Scene* scene, float fade) {
+    if (!Trace::instance().active()) return;
+    std::vector<TraceField> fields{{"scene", scene->className()}};
+    if (scene->getChildrenCount() > 0) fields.emplace_back("layer", scene->getChildren().front()->className());
+    if (fade > 0) fields.emplace_back("fade", fade);
+    Trace::instance().event("scene", fields);
+}
+
+}  // namespace
+
+void Director::runWithScene(RefPtr<Scene> scene) {
+    if (!scene) return;
+    if (running_) {
+        replaceScene(std::move(scene));
+        return;
+    }
+    running_ = std::move(scene);
+    traceSceneChange(running_.get(), 0);
+    running_->onEnter();
+    running_->onEnterTransitionDidFinish();
+}
+
+void Director::replaceScene(RefPtr<Scene> scene) {
+    if (!scene || ended_) return;
+    if (!running_) {
+        runWithScene(std::move(scene));
+        return;
+    }
+    next_ = std::move(scene);
+}
+
+void Director::setNextScene() {
+    RefPtr<Scene> old = std::move(running_);
+    RefPtr<Scene> incoming = std::move(next_);
+    auto* oldTransition = dynamic_cast<TransitionScene*>(old.get());
+    auto* newTransition = dynamic_cast<TransitionScene*>(incoming.get());
+    // A transition keeps the outgoing scene running until it has faded out.
+    if (!newTransition && old) {
+        old->onExit();
+        old->cleanup();
+    }
+    bool handedOverByTransition = oldTransition && oldTransition->getInScene() == incoming.get();
+    running_ = std::move(incoming);
+    if (!handedOverByTransition) {
+        if (newTransition)
+            traceSceneChange(newTransition->getInScene(), newTransition->getDuration());
+        else
+            traceSceneChange(running_.get(), 0);
+        running_->onEnter();
+        running_->onEnterTransitionDidFinish();
+    }
+}
+
+void Director::pause() { paused_ = true; }
+
+void Director::resume() { paused_ = false; }
+
+void Director::end() {
+    if (ended_) return;
+    ended_ = true;
+    next_ = nullptr;
+    if (running_) {
+        RefPtr<Scene> old = std::move(running_);
+        old->onExit();
+        old->cleanup();
+    }
+    trace("exit", {{"code", 0}});
+}
+
+void Director::mainLoop(float dt) {
+    totalTime_ += dt;
+    ++totalFrames_;
+    Trace::instance().setTime(totalTime_);
+    if (!animating_ || ended_) return;
+    if (next_) setNextScene();
+    if (!paused_) {
+        runMainThreadTasks();
+        scheduler_.update(dt);
+        actionManager_.update(dt);
+    }
+    drawScene();
+}
+
+void Director::drawScene() {
+    if (renderer_ && running_) running_->visit(*renderer_, AffineTransform::identity(), 255);
+}
+
+void Director::addKeypadDelegate(Layer* layer) {
+    if (std::find(keypadDelegates_.begin(), keypadDelegates_.end(), layer) == keypadDelegates_.end())
+        keypadDelegates_.push_back(layer);
+}
+
+void Director::removeKeypadDelegate(Layer* layer) { std::erase(keypadDelegates_, layer); }
+
+void Director::dispatchBackKey() {
+    auto snapshot = keypadDelegates_;
+    for (Layer* layer : snapshot) {
+        if (std::find(keypadDelegates_.begin(), keypadDelegates_.end(), layer) == keypadDelegates_.end()) continue;
+        RefPtr<Node> keep(layer);
+        layer->keyBackClicked();
+    }
+}
+
+void Director::postToMainThread(std::function<void()> task) {
+    std::lock_guard lock(tasksMutex_);
+    tasks_.push_back(std::move(task));
+}
+
+void Director::runMainThreadTasks() {
+    std::vector<std::function<void()>> tasks;
+    {
+        std::lock_guard lock(tasksMutex_);
+        tasks.swap(tasks_);
+    }
+    for (auto& task : tasks) task();
+}
+
+void Director::reset() {
+    next_ = nullptr;
+    if (running_) {
+        RefPtr<Scene> old = std::move(running_);
+        old->onExit();
+        old->cleanup();
+    }
+    scheduler_.unscheduleAll();
+    actionManager_.removeAllActions();
+    touchDispatcher_.removeAllHandlers();
+    keypadDelegates_.clear();
+    {
+        std::lock_guard lock(tasksMutex_);
+        tasks_.clear();
+    }
+    paused_ = false;
+    ended_ = false;
+    animating_ = true;
+    hasView_ = false;
+    displayStats_ = false;
+    animationInterval_ = 1.0 / 60;
+    totalTime_ = 0;
+    totalFrames_ = 0;
+    Trace::instance().setTime(0);
+}
+
+}  // namespace engine

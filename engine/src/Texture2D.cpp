@@ -1,0 +1,64 @@
+#include "engine/Texture2D.h"
+
+#include <atomic>
+
+#include "engine/FileUtils.h"
+#include "engine/TextureCache.h"
+#include "engine/Trace.h"
+
+namespace engine {
+
+namespace {
+std::atomic<uint64_t> gNextTextureId{1};
+}
+
+Texture2D::Texture2D(Image image, std::string key)
+    : image_(std::move(image)), key_(std::move(key)), id_(gNextTextureId++) {}
+
+RefPtr<Texture2D> Texture2D::createWithImage(Image image, std::string key) {
+    return RefPtr<Texture2D>(new Texture2D(std::move(image), std::move(key)));
+}
+
+TextureCache& TextureCache::instance() {
+    static TextureCache cache;
+    return cache;
+}
+
+Texture2D* TextureCache::addImage(const std::string& fileName) {
+    if (auto it = textures_.find(fileName); it != textures_.end()) return it->second.get();
+    if (!FileUtils::instance().isFileExist(fileName)) {
+        reportMissing(fileName, "picture not found");
+        return nullptr;
+    }
+    auto image = loadImage(fileName);
+    if (!image) return nullptr;
+    auto texture = Texture2D::createWithImage(std::move(*image), fileName);
+    Texture2D* raw = texture.get();
+    textures_[fileName] = std::move(texture);
+    return raw;
+}
+
+Texture2D* TextureCache::textureForKey(const std::string& fileName) const {
+    auto it = textures_.find(fileName);
+    return it == textures_.end() ? nullptr : it->second.get();
+}
+
+void TextureCache::addTexture(const std::string& key, RefPtr<Texture2D> texture) {
+    if (texture) textures_[key] = std::move(texture);
+}
+
+void TextureCache::removeTextureForKey(const std::string& key) { textures_.erase(key); }
+
+void TextureCache::removeUnusedTextures() {
+    std::erase_if(textures_, [](const auto& kv) { return kv.second->referenceCount() == 1; });
+}
+
+void TextureCache::removeAllTextures() { textures_.clear(); }
+
+std::vector<std::string> TextureCache::keys() const {
+    std::vector<std::string> out;
+    for (auto& kv : textures_) out.push_back(kv.first);
+    return out;
+}
+
+}  // namespace engine

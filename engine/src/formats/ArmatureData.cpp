@@ -1,0 +1,216 @@
+#include "engine/ArmatureData.h"
+
+#include "engine/FileUtils.h"
+#include "engine/Json.h"
+#include "engine/Trace.h"
+
+namespace engine {
+
+namespace {
+
+using rapidjson::Value;
+constexpr float kColorMax = 255.f;
+
+class ArmatureReader {
+public:
+    explicit ArmatureReader(std::string& why) : why_(why) {}
+
+    std::optional<ArmatureFileData> read(std::string_view text) {
+        rapidjson::Document doc;
+        doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
+        if (doc.HasParseError())
+            return fail(std::string("bad JSON: ") + rapidjson::GetParseError_En(doc.GetParseError()) + " at offset " +
+                        std::to_string(doc.GetErrorOffset()));
+        if (!doc.IsObject()) return fail("root is not an object");
+        ArmatureFileData file;
+        file.contentScale = json::floatOr(doc, "content_scale", 1);
+        const Value* armatures = json::member(doc, "armature_data");
+        if (!armatures) return fail("no armature_data");
+        if (!forEachObject(*armatures, "armature_data", [&](const Value& a) { return armature(a, file); }))
+            return std::nullopt;
+        if (const Value* animations = json::member(doc, "animation_data")) {
+            if (!forEachObject(*animations, "animation_data", [&](const Value& a) { return animation(a, file); }))
+                return std::nullopt;
+        }
+        if (!strings(doc, "config_file_path", file.configFilePaths)) return std::nullopt;
+        if (!strings(doc, "config_png_path", file.configPngPaths)) return std::nullopt;
+        return file;
+    }
+
+private:
+    // Calls f on each element of an array that must hold objects.
+    template <class F>
+    bool forEachObject(const Value& array, const char* what, F&& f) {
+        if (!array.IsArray()) return failed(std::string(what) + " is not an array");
+        for (const Value& item : array.GetArray()) {
+            if (!item.IsObject()) return failed(std::string(what) + " holds a non-object");
+            if (!f(item)) return false;
+        }
+        return true;
+    }
+
+    template <class F>
+    bool forEachOptional(const Value& owner, const char* key, F&& f) {
+        const Value* array = json::member(owner, key);
+        return !array || forEachObject(*array, key, std::forward<F>(f));
+    }
+
+    bool strings(const Value& owner, const char* key, std::vector<std::string>& out) {
+        const Value* array = json::member(owner, key);
+        if (!array) return true;
+        if (!array->IsArray()) return failed(std::string(key) + " is not an array");
+        for (const Value& item : array->GetArray()) {
+            if (!item.IsString()) return failed(std::string(key) + " holds a non-string");
+            out.emplace_back(item.GetString(), item.GetStringLength());
+        }
+        return true;
+    }
+
+    bool name(const Value& v, const char* what, std::string& out) {
+        const Value* n = json::member(v, "name");
+        if (!n || !n->IsString()) return failed(std::string(what) + " without a name");
+        out.assign(n->GetString(), n->GetStringLength());
+        return true;
+    }
+
+    static ArmatureTransform transform(const Value& v) {
+        ArmatureTransform t;
+        t.x = json::floatOr(v, "x");
+        t.y = json::floatOr(v, "y");
+        t.scaleX = json::floatOr(v, "cX", 1);
+        t.scaleY = json::floatOr(v, "cY", 1);
+        t.skewX = json::floatOr(v, "kX");
+        t.skewY = json::floatOr(v, "kY");
+        return t;
+    }
+
+    bool armature(const Value& a, ArmatureFileData& file) {
+        ArmatureData data;
+        if (!name(a, "armature", data.name)) return false;
+        bool ok = forEachOptional(a, "bone_data", [&](const Value& b) {
+            ArmatureBoneData bone;
+            if (!name(b, "bone", bone.name)) return false;
+            bone.parent = json::stringOr(b, "parent");
+            bone.transform = transform(b);
+            bone.z = static_cast<int>(json::intOr(b, "z"));
+            bool displaysOk = forEachOptional(b, "display_data", [&](const Value& d) {
+                ArmatureDisplayData display;
+                display.name = json::stringOr(d, "name");
+                display.displayType = static_cast<int>(json::intOr(d, "displayType"));
+                if (const Value* skins = json::arrayAt(d, "skin_data"); skins && !skins->Empty() && (*skins)[0].IsObject())
+                    display.skin = transform((*skins)[0]);
+                bone.displays.push_back(std::move(display));
+                return true;
+            });
+            if (!displaysOk) return false;
+            data.bones.push_back(std::move(bone));
+            return true;
+        });
+        if (!ok) return false;
+        file.armatures.push_back(std::move(data));
+        return true;
+    }
+
+    bool animation(const Value& a, ArmatureFileData& file) {
+        ArmatureAnimationData data;
+        if (!name(a, "animation", data.name)) return false;
+        bool ok = forEachOptional(a, "mov_data", [&](const Value& m) {
+            ArmatureMovementData mov;
+            if (!name(m, "movement", mov.name)) return false;
+            mov.duration = static_cast<int>(json::intOr(m, "dr"));
+            mov.loop = json::boolOr(m, "lp", true);
+            mov.durationTo = static_cast<int>(json::intOr(m, "to"));
+            mov.durationTween = static_cast<int>(json::intOr(m, "drTW"));
+            mov.tweenEasing = easing(m);
+            mov.scale = json::floatOr(m, "sc", 1);
+            bool bonesOk = forEachOptional(m, "mov_bone_data", [&](const Value& mb) {
+                ArmatureMovementBoneData bone;
+                if (!name(mb, "movement bone", bone.name)) return false;
+                bone.delay = json::floatOr(mb, "dl");
+                bone.scale = json::floatOr(mb, "sc", 1);
+                int nextIndex = 0;
+                bool framesOk = forEachOptional(mb, "frame_data", [&](const Value& f) {
+                    bone.frames.push_back(frame(f, nextIndex));
+                    nextIndex = bone.frames.back().frameIndex + bone.frames.back().duration;
+                    return true;
+                });
+                if (!framesOk) return false;
+                mov.bones.push_back(std::move(bone));
+                return true;
+            });
+            if (!bonesOk) return false;
+            data.movements.push_back(std::move(mov));
+            return true;
+        });
+        if (!ok) return false;
+        file.animations.push_back(std::move(data));
+        return true;
+    }
+
+    static int easing(const Value& v) {
+        // Newer exports write "twE", older ones "tweenEasing".
+        if (const Value* e = json::member(v, "twE"); e && e->IsNumber()) return static_cast<int>(json::intOr(v, "twE"));
+        return static_cast<int>(json::intOr(v, "tweenEasing", kArmatureEaseLinear));
+    }
+
+    static ArmatureFrameData frame(const Value& f, int nextIndex) {
+        ArmatureFrameData frame;
+        frame.duration = static_cast<int>(json::intOr(f, "dr", 1));
+        // Without "fi" a frame starts where the previous one ended.
+        frame.frameIndex = static_cast<int>(json::intOr(f, "fi", nextIndex));
+        frame.transform = transform(f);
+        frame.displayIndex = static_cast<int>(json::intOr(f, "dI"));
+        frame.z = static_cast<int>(json::intOr(f, "z"));
+        frame.tweenEasing = easing(f);
+        frame.tweenFrame = json::boolOr(f, "tweenFrame", true);
+        if (const Value* color = json::member(f, "color"); color && color->IsObject())
+            frame.alpha = json::floatOr(*color, "a", kColorMax) / kColorMax;
+        frame.event = json::stringOr(f, "evt");
+        frame.sound = json::stringOr(f, "sd");
+        return frame;
+    }
+
+    bool failed(std::string reason) {
+        why_ = std::move(reason);
+        return false;
+    }
+    std::nullopt_t fail(std::string reason) {
+        why_ = std::move(reason);
+        return std::nullopt;
+    }
+
+    std::string& why_;
+};
+
+template <class T>
+const T* byName(const std::vector<T>& items, std::string_view name) {
+    for (const auto& item : items)
+        if (item.name == name) return &item;
+    return nullptr;
+}
+
+}  // namespace
+
+const ArmatureBoneData* ArmatureData::bone(std::string_view n) const { return byName(bones, n); }
+const ArmatureMovementBoneData* ArmatureMovementData::bone(std::string_view n) const { return byName(bones, n); }
+const ArmatureMovementData* ArmatureAnimationData::movement(std::string_view n) const { return byName(movements, n); }
+const ArmatureData* ArmatureFileData::armature(std::string_view n) const { return byName(armatures, n); }
+const ArmatureAnimationData* ArmatureFileData::animation(std::string_view n) const { return byName(animations, n); }
+
+std::optional<ArmatureFileData> parseArmatureJson(std::string_view json, const std::string& nameForErrors) {
+    std::string why;
+    auto data = ArmatureReader(why).read(json);
+    if (!data) reportMissing(nameForErrors, why);
+    return data;
+}
+
+std::optional<ArmatureFileData> loadArmatureFile(const std::string& fileName) {
+    auto text = FileUtils::instance().readText(fileName);
+    if (!text) {
+        reportMissing(fileName, "file not found");
+        return std::nullopt;
+    }
+    return parseArmatureJson(*text, fileName);
+}
+
+}  // namespace engine

@@ -1,0 +1,130 @@
+#include "Harness.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/Audio.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
+#include "engine/Trace.h"
+
+namespace fs = std::filesystem;
+
+namespace tuffles::testing {
+
+double TraceEvent::t() const { return num("t"); }
+std::string TraceEvent::ev() const { return str("ev"); }
+
+bool TraceEvent::has(const char* key) const { return json.IsObject() && json.HasMember(key); }
+
+std::string TraceEvent::str(const char* key) const {
+    if (!has(key) || !json[key].IsString()) return {};
+    return json[key].GetString();
+}
+
+double TraceEvent::num(const char* key) const {
+    if (!has(key) || !json[key].IsNumber()) return 0;
+    return json[key].GetDouble();
+}
+
+bool TraceEvent::flag(const char* key) const { return has(key) && json[key].IsBool() && json[key].GetBool(); }
+
+namespace {
+
+void resetEngine() {
+    engine::Director::getInstance()->reset();
+    engine::SpriteFrameCache::instance().removeSpriteFrames();
+    engine::TextureCache::instance().removeAllTextures();
+    engine::AudioEngine::instance().reset();
+}
+
+}  // namespace
+
+Harness::Harness(std::vector<std::string> extraSearchPaths) {
+    resetEngine();
+    engine::setLogEcho(std::getenv("TUFFLES_TEST_LOG") != nullptr);
+    std::vector<std::string> paths{TUFFLES_ASSET_DIR};
+    paths.insert(paths.end(), extraSearchPaths.begin(), extraSearchPaths.end());
+    engine::FileUtils::instance().setSearchPaths(paths);
+    engine::Random::instance().seed(12345);
+    sink_ = engine::Trace::instance().addSink([this](const std::string& line) {
+        TraceEvent e;
+        e.line = line;
+        e.json.Parse(line.c_str());
+        events_.push_back(std::move(e));
+    });
+}
+
+Harness::~Harness() {
+    resetEngine();
+    engine::Trace::instance().removeSink(sink_);
+}
+
+double Harness::now() const { return engine::Director::getInstance()->getTotalTime(); }
+
+engine::Node* Harness::scene() const { return engine::Director::getInstance()->getRunningScene(); }
+
+namespace {
+void collect(engine::Node* node, const std::function<bool(engine::Node*)>& match, std::vector<engine::Node*>& out) {
+    if (!node) return;
+    if (match(node)) out.push_back(node);
+    for (const auto& child : node->getChildren()) collect(child.get(), match, out);
+}
+}  // namespace
+
+std::vector<engine::Node*> Harness::findAll(const std::function<bool(engine::Node*)>& match) const {
+    std::vector<engine::Node*> out;
+    collect(scene(), match, out);
+    return out;
+}
+
+engine::Node* Harness::findByClass(const std::string& className) const {
+    auto all = findAll([&](engine::Node* n) { return n->className() == className; });
+    return all.empty() ? nullptr : all.front();
+}
+
+std::vector<const TraceEvent*> Harness::events(const std::string& ev) const {
+    std::vector<const TraceEvent*> out;
+    for (const auto& e : events_)
+        if (e.ev() == ev) out.push_back(&e);
+    return out;
+}
+
+std::vector<const TraceEvent*> Harness::events(const std::string& ev, const char* key,
+                                               const std::string& value) const {
+    std::vector<const TraceEvent*> out;
+    for (const auto& e : events_)
+        if (e.ev() == ev && e.str(key) == value) out.push_back(&e);
+    return out;
+}
+
+std::string Harness::traceText() const {
+    std::string out;
+    for (const auto& e : events_) out += e.line + "\n";
+    return out;
+}
+
+TempDir::TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "tuffles-test-XXXXXX").string();
+    char* made = mkdtemp(pattern.data());
+    path_ = made ? made : pattern;
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+}
+
+std::string TempDir::write(const std::string& relative, const std::string& contents) const {
+    fs::path full = fs::path(path_) / relative;
+    fs::create_directories(full.parent_path());
+    std::ofstream(full, std::ios::binary) << contents;
+    return full.string();
+}
+
+}  // namespace tuffles::testing

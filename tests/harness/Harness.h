@@ -1,0 +1,84 @@
+#pragma once
+// Plays the library in virtual time for tests: a fresh engine per harness, frames of 1/60 s, a finger,
+// the back key, node look-ups, and the trace of everything that happened.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <rapidjson/document.h>
+
+#include "engine/FrameDriver.h"
+#include "engine/Node.h"
+
+namespace tuffles::testing {
+
+struct TraceEvent {
+    std::string line;
+    rapidjson::Document json;
+
+    double t() const;
+    std::string ev() const;
+    bool has(const char* key) const;
+    std::string str(const char* key) const;
+    double num(const char* key) const;
+    bool flag(const char* key) const;
+};
+
+class Harness {
+public:
+    // Search paths: the generated asset pack, then any extra folders.
+    explicit Harness(std::vector<std::string> extraSearchPaths = {});
+    ~Harness();
+    Harness(const Harness&) = delete;
+    Harness& operator=(const Harness&) = delete;
+
+    engine::FrameDriver& driver() { return driver_; }
+    void frame() { driver_.frame(); }
+    void frames(unsigned n) { driver_.frames(n); }
+    void advance(double seconds) { driver_.advance(seconds); }
+    void tap(float x, float y) { driver_.tap({x, y}); }
+    void drag(engine::Vec2 from, engine::Vec2 to, double seconds) { driver_.drag(from, to, seconds); }
+    void down(float x, float y) { driver_.touchDown({x, y}); }
+    void move(float x, float y) { driver_.touchMove({x, y}); }
+    void up(float x, float y) { driver_.touchUp({x, y}); }
+    void cancel(float x, float y) { driver_.touchCancel({x, y}); }
+    void back() { driver_.backKey(); }
+    double now() const;
+
+    // Nodes of the running scene (depth first, drawing order).
+    engine::Node* scene() const;
+    engine::Node* findByClass(const std::string& className) const;
+    std::vector<engine::Node*> findAll(const std::function<bool(engine::Node*)>& match) const;
+
+    // The trace so far.
+    const std::vector<TraceEvent>& events() const { return events_; }
+    std::vector<const TraceEvent*> events(const std::string& ev) const;
+    // Events of a kind whose string field equals the value.
+    std::vector<const TraceEvent*> events(const std::string& ev, const char* key, const std::string& value) const;
+    size_t count(const std::string& ev, const char* key, const std::string& value) const {
+        return events(ev, key, value).size();
+    }
+    void clearTrace() { events_.clear(); }
+    // Every trace line, one a line, for failure messages.
+    std::string traceText() const;
+
+private:
+    engine::FrameDriver driver_;
+    std::vector<TraceEvent> events_;
+    int sink_ = -1;
+};
+
+// A fresh temporary folder, removed when the object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    const std::string& path() const { return path_; }
+    // Writes a file below the folder (creating folders) and answers its full path.
+    std::string write(const std::string& relative, const std::string& contents) const;
+
+private:
+    std::string path_;
+};
+
+}  // namespace tuffles::testing
