@@ -172,4 +172,58 @@ TEST(Generator, WritesTheSameBytesEveryRun) {
     fs::remove_all(out);
 }
 
+// A map in every layer encoding Tiled writes, generated from a small manifest of its own.
+class TileMapPack : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/tuffles-tilemap-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        ASSERT_EQ(runCommand(std::string(TUFFLES_GENERATOR) + " " + kManifest + " '" + dir_.string() + "'")
+                      .exitCode,
+                  0);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    ToolRun checkMap() const {
+        return runCommand(std::string(TUFFLES_CHECKER) + " check '" + dir_.string() + "' --manifest " +
+                          kManifest);
+    }
+
+    static constexpr const char* kManifest = TUFFLES_FIXTURE_DIR "/tilemap";
+    fs::path dir_;
+};
+
+TEST_F(TileMapPack, GeneratedMapPasses) {
+    const ToolRun run = checkMap();
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+}
+
+TEST_F(TileMapPack, BrokenMapsAreReported) {
+    struct Case {
+        const char* from;
+        const char* to;
+        const char* reasonPart;
+    };
+    const Case cases[] = {
+        {"eJxjYmBgYELDjFDMjEUOAAKAABg=", "eJxjYmBgYELDjF", "Zlib"},
+        {"2,1,1,3,", "2,1,1,", "Background"},
+        {"name=\"Meta\"", "name=\"Meta2\"", "Meta"},
+        {"name=\"goal\"", "name=\"end\"", "goal"},
+        {"</map>", "", "XML"},
+    };
+    const fs::path map = dir_ / "maze/map.tmx";
+    const std::string saved = readFile(map);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        replaceIn(map, c.from, c.to);
+        const ToolRun run = checkMap();
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.output.find("maze/map.tmx: malformed: "), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find(c.reasonPart), std::string::npos) << run.output;
+        writeFile(map, saved);
+    }
+    fs::remove(dir_ / "maze/tiles.png");
+    EXPECT_NE(checkMap().output.find("maze/tiles.png: missing"), std::string::npos);
+}
+
 }  // namespace

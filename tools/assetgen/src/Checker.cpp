@@ -10,6 +10,7 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <pugixml.hpp>
 #include <set>
 
 #include "Decode.h"
@@ -357,6 +358,90 @@ void checkFont(Context& context, const Asset& asset) {
         context.malformed(asset.path, "not a TrueType or OpenType font");
 }
 
+// A TMX map: it parses, its tilesets' pictures decode, and every layer, object group and object
+// the game looks up is there with data for the whole layer.
+std::string tmxLayerFault(const pugi::xml_node& layer) {
+    const long long cells = layer.attribute("width").as_llong() * layer.attribute("height").as_llong();
+    const pugi::xml_node data = layer.child("data");
+    const std::string encoding = data.attribute("encoding").as_string();
+    const std::string compression = data.attribute("compression").as_string();
+    const std::string text = data.text().get();
+    if (encoding == "csv") {
+        long long count = text.find_first_not_of(" \t\r\n") == std::string::npos ? 0 : 1;
+        for (char c : text) count += c == ',';
+        return count == cells
+                   ? std::string()
+                   : "csv data holds " + std::to_string(count) + " tiles, not " + std::to_string(cells);
+    }
+    if (encoding != "base64")
+        return "layer data encoding \"" + encoding + "\" is not csv or base64";
+    std::string why;
+    auto bytes = decodeBase64(text, why);
+    if (bytes && !compression.empty())
+        bytes = inflateStream(*bytes, why);
+    if (!bytes)
+        return why;
+    if (static_cast<long long>(bytes->size()) != cells * 4)
+        return "layer data holds " + std::to_string(bytes->size() / 4) + " tiles, not " +
+               std::to_string(cells);
+    return {};
+}
+
+void checkTileMap(Context& context, const Asset& asset) {
+    const auto bytes = context.read(asset.path);
+    if (!bytes)
+        return;
+    pugi::xml_document document;
+    const auto parsed = document.load_buffer(bytes->data(), bytes->size());
+    const pugi::xml_node map = document.child("map");
+    if (!parsed || !map) {
+        context.malformed(asset.path,
+                          parsed ? "no <map> element" : std::string("XML error: ") + parsed.description());
+        return;
+    }
+    if (std::string_view(map.attribute("orientation").as_string()) != "orthogonal" ||
+        map.attribute("width").as_int() <= 0 || map.attribute("tilewidth").as_int() <= 0) {
+        context.malformed(asset.path, "not an orthogonal map with a size and a tile size");
+        return;
+    }
+    for (const pugi::xml_node tileset : map.children("tileset")) {
+        const std::string source = tileset.child("image").attribute("source").as_string();
+        if (source.empty()) {
+            context.malformed(asset.path, "a tileset has no picture");
+            return;
+        }
+        readPicture(context, joinPath(folderOf(asset.path), source), "tileset picture of " + asset.path);
+    }
+    const rapidjson::Value& spec = *asset.spec;
+    for (const auto& layer : spec["layers"].GetArray()) {
+        const std::string name = requireString(layer, "name");
+        const pugi::xml_node node = map.find_child_by_attribute("layer", "name", name.c_str());
+        const std::string fault = node ? tmxLayerFault(node) : "no layer \"" + name + "\"";
+        if (!fault.empty()) {
+            context.malformed(asset.path, node ? "layer \"" + name + "\": " + fault : fault);
+            return;
+        }
+    }
+    if (!spec.HasMember("objectGroups"))
+        return;
+    for (const auto& group : spec["objectGroups"].GetArray()) {
+        const std::string name = requireString(group, "name");
+        const pugi::xml_node node = map.find_child_by_attribute("objectgroup", "name", name.c_str());
+        if (!node) {
+            context.malformed(asset.path, "no object group \"" + name + "\"");
+            return;
+        }
+        for (const auto& object : group["objects"].GetArray()) {
+            const std::string objectName = requireString(object, "name");
+            if (!node.find_child_by_attribute("object", "name", objectName.c_str())) {
+                context.malformed(asset.path,
+                                  "object group \"" + name + "\" has no object \"" + objectName + "\"");
+                return;
+            }
+        }
+    }
+}
+
 using Check = void (*)(Context&, const Asset&);
 
 Check checkFor(const std::string& kind) {
@@ -367,7 +452,7 @@ Check checkFor(const std::string& kind) {
     static const Entry kChecks[] = {
         {"picture", checkPicture},   {"atlas", checkAtlas},     {"sound", checkSound},
         {"music", checkSound},       {"content", checkContent}, {"particle", checkParticle},
-        {"armature", checkArmature}, {"font", checkFont},
+        {"armature", checkArmature}, {"font", checkFont},       {"tilemap", checkTileMap},
     };
     for (const auto& entry : kChecks)
         if (kind == entry.kind)
