@@ -110,8 +110,8 @@ struct Corruption {
 };
 
 const Corruption kCorruptions[] = {
-    {"main/bg.png", [](const fs::path& f) { writeFile(f, readFile(f).substr(0, 200)); }, "PNG"},
-    {"main/hand.png", [](const fs::path& f) { writeFile(f, "not a picture"); }, "PNG"},
+    {"main/bg.png", [](const fs::path& f) { writeFile(f, readFile(f).substr(0, 200)); }, "picture"},
+    {"main/hand.png", [](const fs::path& f) { writeFile(f, "plain text"); }, "picture"},
     {"iPad/Tuffle/lion/image/s33lionList.plist",
      [](const fs::path& f) { writeFile(f, readFile(f).substr(0, 300)); }, "XML"},
     {"iPad/Tuffle/lion/image/s33lionList.plist",
@@ -128,7 +128,7 @@ const Corruption kCorruptions[] = {
      },
      "CCZ"},
     {"iPad/PublicLayer/image/WinLayer.pvr.ccz",
-     [](const fs::path& f) { writeFile(f, readFile(f).substr(0, 400)); }, "cut short"},
+     [](const fs::path& f) { writeFile(f, readFile(f).substr(0, 400)); }, "CCZ"},
     {"main/TM_R123.ExportJson", [](const fs::path& f) { writeFile(f, readFile(f).substr(0, 500)); }, "JSON"},
     {"main/TM_R123.ExportJson", [](const fs::path& f) { replaceIn(f, "\"daiji\"", "\"idle\""); }, "daiji"},
     {"iPad/PublicLayer/image/shopwin.plist",
