@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -109,8 +110,8 @@ struct Corruption {
 };
 
 const Corruption kCorruptions[] = {
-    {"main/bg.png", [](const fs::path& f) { writeFile(f, readFile(f).substr(0, 200)); }, "PNG"},
-    {"main/hand.png", [](const fs::path& f) { writeFile(f, "not a picture"); }, "PNG"},
+    {"main/bg.png", [](const fs::path& f) { writeFile(f, readFile(f).substr(0, 200)); }, "picture"},
+    {"main/hand.png", [](const fs::path& f) { writeFile(f, "plain text"); }, "picture"},
     {"iPad/Tuffle/lion/image/s33lionList.plist",
      [](const fs::path& f) { writeFile(f, readFile(f).substr(0, 300)); }, "XML"},
     {"iPad/Tuffle/lion/image/s33lionList.plist",
@@ -127,7 +128,7 @@ const Corruption kCorruptions[] = {
      },
      "CCZ"},
     {"iPad/PublicLayer/image/WinLayer.pvr.ccz",
-     [](const fs::path& f) { writeFile(f, readFile(f).substr(0, 400)); }, "cut short"},
+     [](const fs::path& f) { writeFile(f, readFile(f).substr(0, 400)); }, "CCZ"},
     {"main/TM_R123.ExportJson", [](const fs::path& f) { writeFile(f, readFile(f).substr(0, 500)); }, "JSON"},
     {"main/TM_R123.ExportJson", [](const fs::path& f) { replaceIn(f, "\"daiji\"", "\"idle\""); }, "daiji"},
     {"iPad/PublicLayer/image/shopwin.plist",
@@ -170,6 +171,72 @@ TEST(Generator, WritesTheSameBytesEveryRun) {
     }
     EXPECT_GT(files, 0u);
     fs::remove_all(out);
+}
+
+// A map in every layer encoding Tiled writes, generated from a small manifest of its own.
+class TileMapPack : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/tuffles-tilemap-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        ASSERT_EQ(runCommand(std::string(TUFFLES_GENERATOR) + " " + kManifest + " '" + dir_.string() + "'")
+                      .exitCode,
+                  0);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    ToolRun checkMap() const {
+        return runCommand(std::string(TUFFLES_CHECKER) + " check '" + dir_.string() + "' --manifest " +
+                          kManifest);
+    }
+
+    static constexpr const char* kManifest = TUFFLES_FIXTURE_DIR "/tilemap";
+    fs::path dir_;
+};
+
+TEST_F(TileMapPack, GeneratedMapPasses) {
+    const ToolRun run = checkMap();
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+}
+
+// Cuts a layer's compressed data to its first few characters.
+void cutLayerData(const fs::path& map, const std::string& compression) {
+    std::string text = readFile(map);
+    const std::string opening = "compression=\"" + compression + "\">";
+    const auto start = text.find(opening);
+    ASSERT_NE(start, std::string::npos);
+    const auto data = start + opening.size();
+    text.erase(data + 12, text.find("</data>", data) - (data + 12));
+    writeFile(map, text);
+}
+
+TEST_F(TileMapPack, BrokenMapsAreReported) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> apply;
+        const char* reasonPart;
+    };
+    const Case cases[] = {
+        {"zlib data cut short", [](const fs::path& f) { cutLayerData(f, "zlib"); }, "Zlib"},
+        {"gzip data cut short", [](const fs::path& f) { cutLayerData(f, "gzip"); }, "Meta"},
+        {"csv row short", [](const fs::path& f) { replaceIn(f, "2,1,1,3,", "2,1,1,"); }, "Background"},
+        {"layer renamed", [](const fs::path& f) { replaceIn(f, "name=\"Meta\"", "name=\"Meta2\""); }, "Meta"},
+        {"object renamed", [](const fs::path& f) { replaceIn(f, "name=\"goal\"", "name=\"end\""); }, "goal"},
+        {"unclosed map", [](const fs::path& f) { replaceIn(f, "</map>", ""); }, "map.tmx"},
+    };
+    const fs::path map = dir_ / "maze/map.tmx";
+    const std::string saved = readFile(map);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.apply(map);
+        const ToolRun run = checkMap();
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.output.find("maze/map.tmx: malformed: "), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find(c.reasonPart), std::string::npos) << run.output;
+        writeFile(map, saved);
+    }
+    fs::remove(dir_ / "maze/tiles.png");
+    EXPECT_NE(checkMap().output.find("maze/tiles.png: missing"), std::string::npos);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 target_link_libraries(${TEST_TARGET} PRIVATE tuffles_assetkit)
 add_dependencies(${TEST_TARGET} assets tuffles-assets tuffles-assetgen)
 target_compile_definitions(${TEST_TARGET} PRIVATE
-  TUFFLES_ASSET_DIR="${TUFFLES_ASSET_DIR}"
   TUFFLES_MANIFEST_DIR="${PROJECT_SOURCE_DIR}/assets/manifest"
   TUFFLES_CHECKER="$<TARGET_FILE:tuffles-assets>"
-  TUFFLES_GENERATOR="$<TARGET_FILE:tuffles-assetgen>")
+  TUFFLES_GENERATOR="$<TARGET_FILE:tuffles-assetgen>"
+  TUFFLES_FIXTURE_DIR="${CMAKE_CURRENT_LIST_DIR}/fixtures")

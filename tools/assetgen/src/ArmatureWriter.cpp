@@ -82,9 +82,12 @@ rapidjson::Value boneData(const Bone& bone, int index, Alloc& alloc) {
 
 // Key frames at the start, middle and end of the movement: the bone sways by `swing` degrees and
 // bobs by `bob` points and comes back, so a looping movement has no jump.
-rapidjson::Value frameData(int frameIndex, double bob, double swingDegrees, int z, int easing, Alloc& alloc) {
+// `length` is the number of frames until the next key frame ("dr"), 0 on the last.
+rapidjson::Value frameData(int frameIndex, int length, double bob, double swingDegrees, int z, int easing,
+                           Alloc& alloc) {
     rapidjson::Value frame(rapidjson::kObjectType);
     frame.AddMember("dI", 0, alloc);
+    frame.AddMember("dr", length, alloc);
     addTransform(frame, 0, bob, swingDegrees * std::numbers::pi / 180.0, alloc);
     frame.AddMember("z", z, alloc);
     frame.AddMember("fi", frameIndex, alloc);
@@ -121,9 +124,11 @@ rapidjson::Value movData(const rapidjson::Value& spec, const std::vector<Bone>& 
         // Children sway the other way, which reads as a wobble rather than a stiff tilt.
         const double direction = bone.parent.empty() ? 1.0 : -1.0;
         rapidjson::Value frames(rapidjson::kArrayType);
-        frames.PushBack(frameData(0, 0, 0, z, easing, alloc), alloc);
-        frames.PushBack(frameData(duration / 2, bob, direction * swing, z, easing, alloc), alloc);
-        frames.PushBack(frameData(duration, 0, 0, z, easing, alloc), alloc);
+        const int middle = duration / 2;
+        frames.PushBack(frameData(0, middle, 0, 0, z, easing, alloc), alloc);
+        frames.PushBack(frameData(middle, duration - middle, bob, direction * swing, z, easing, alloc),
+                        alloc);
+        frames.PushBack(frameData(duration, 0, 0, 0, z, easing, alloc), alloc);
         rapidjson::Value move(rapidjson::kObjectType);
         move.AddMember("name", text(bone.name, alloc), alloc);
         move.AddMember("dl", 0, alloc);

@@ -12,8 +12,8 @@
 namespace assetgen {
 namespace {
 
-const char* const kKinds[] = {"picture", "atlas",    "sound",    "music",
-                              "content", "particle", "armature", "font"};
+const char* const kKinds[] = {"picture",  "atlas",    "sound", "music",  "content",
+                              "particle", "armature", "font",  "tilemap"};
 
 std::string readWhole(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);

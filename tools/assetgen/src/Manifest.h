@@ -24,7 +24,7 @@ struct FrameSpec {
 
 struct Asset {
     std::string path;          // relative to the pack root, exactly as the game names it
-    std::string kind;          // picture, atlas, sound, music, content, particle, armature, font
+    std::string kind;          // picture, atlas, sound, music, content, particle, armature, font, tilemap
     std::string manifestFile;  // which manifest file lists it, for messages
     const rapidjson::Value* spec = nullptr;
 };

@@ -26,7 +26,7 @@ AssetWriter writerFor(const std::string& kind) {
     static const Entry kWriters[] = {
         {"picture", writePicture},   {"atlas", writeAtlas},     {"sound", writeSound},
         {"music", writeMusic},       {"content", writeContent}, {"particle", writeParticle},
-        {"armature", writeArmature}, {"font", writeFont},
+        {"armature", writeArmature}, {"font", writeFont},       {"tilemap", writeTileMap},
     };
     for (const auto& entry : kWriters)
         if (kind == entry.kind)

@@ -35,6 +35,7 @@ void writeContent(const Asset& asset, PackWriter& pack);
 void writeParticle(const Asset& asset, PackWriter& pack);
 void writeArmature(const Asset& asset, PackWriter& pack);
 void writeFont(const Asset& asset, PackWriter& pack);
+void writeTileMap(const Asset& asset, PackWriter& pack);
 
 // The atlas files themselves (plist in sprite-sheet format 2 plus its packed page), shared by the
 // atlas and armature writers. The page must sit in the plist's folder, as packers write it.

@@ -1,0 +1,220 @@
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "Canvas.h"
+#include "Encode.h"
+#include "Writers.h"
+#include "engine/Codec.h"
+
+namespace assetgen {
+namespace {
+
+std::string escapeXml(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
+                break;
+        }
+    }
+    return out;
+}
+
+std::string attr(const char* name, const std::string& value) {
+    return std::string(" ") + name + "=\"" + escapeXml(value) + "\"";
+}
+std::string attr(const char* name, long long value) {
+    return attr(name, std::to_string(value));
+}
+
+// A layer's gids, row by row from the top, read through its legend (character → gid).
+std::vector<uint32_t> layerTiles(const rapidjson::Value& layer, int& width, int& height) {
+    const std::string name = requireString(layer, "name");
+    if (!layer.HasMember("legend") || !layer["legend"].IsObject())
+        throw std::runtime_error("layer " + name + " needs a \"legend\" of characters to gids");
+    std::map<char, uint32_t> legend;
+    for (const auto& entry : layer["legend"].GetObject()) {
+        if (entry.name.GetStringLength() != 1 || !entry.value.IsUint())
+            throw std::runtime_error("layer " + name + ": each legend entry maps one character to a gid");
+        legend[entry.name.GetString()[0]] = entry.value.GetUint();
+    }
+    if (!layer.HasMember("rows") || !layer["rows"].IsArray() || layer["rows"].Empty())
+        throw std::runtime_error("layer " + name + " needs \"rows\"");
+    std::vector<uint32_t> tiles;
+    const int rows = static_cast<int>(layer["rows"].Size());
+    for (const auto& row : layer["rows"].GetArray()) {
+        if (!row.IsString())
+            throw std::runtime_error("layer " + name + ": rows are strings");
+        const std::string text = row.GetString();
+        if (width == 0)
+            width = static_cast<int>(text.size());
+        if (static_cast<int>(text.size()) != width)
+            throw std::runtime_error("layer " + name + ": rows differ in length");
+        for (char c : text) {
+            const auto gid = legend.find(c);
+            if (gid == legend.end())
+                throw std::runtime_error("layer " + name + ": '" + std::string(1, c) +
+                                         "' is not in the legend");
+            tiles.push_back(gid->second);
+        }
+    }
+    if (height == 0)
+        height = rows;
+    if (rows != height)
+        throw std::runtime_error("layer " + name + " has another number of rows than the first layer");
+    return tiles;
+}
+
+std::string layerData(const std::vector<uint32_t>& tiles, int width, const std::string& encoding) {
+    if (encoding == "csv") {
+        std::string out = "\n";
+        for (size_t i = 0; i < tiles.size(); ++i) {
+            out += std::to_string(tiles[i]);
+            if (i + 1 < tiles.size())
+                out += ",";
+            if ((i + 1) % static_cast<size_t>(width) == 0)
+                out += "\n";
+        }
+        return "<data encoding=\"csv\">" + out + "</data>";
+    }
+    std::vector<uint8_t> bytes;
+    for (uint32_t gid : tiles)
+        for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<uint8_t>(gid >> shift));
+    if (encoding == "base64")
+        return "<data encoding=\"base64\">" + engine::base64Encode(bytes) + "</data>";
+    if (encoding == "base64-zlib")
+        return "<data encoding=\"base64\" compression=\"zlib\">" +
+               engine::base64Encode(engine::deflateBytes(bytes)) + "</data>";
+    if (encoding == "base64-gzip")
+        return "<data encoding=\"base64\" compression=\"gzip\">" +
+               engine::base64Encode(engine::deflateBytes(bytes, engine::DeflateWrapper::Gzip)) + "</data>";
+    throw std::runtime_error("unknown layer encoding \"" + encoding +
+                             "\" (csv, base64, base64-zlib, base64-gzip)");
+}
+
+std::string propertiesXml(const rapidjson::Value& owner, const std::string& indent) {
+    if (!owner.HasMember("properties"))
+        return {};
+    if (!owner["properties"].IsObject())
+        throw std::runtime_error("\"properties\" must be an object");
+    std::string out = indent + "<properties>\n";
+    for (const auto& p : owner["properties"].GetObject()) {
+        std::string value;
+        if (p.value.IsString())
+            value = p.value.GetString();
+        else if (p.value.IsInt64())
+            value = std::to_string(p.value.GetInt64());
+        else if (p.value.IsBool())
+            value = p.value.GetBool() ? "true" : "false";
+        else
+            throw std::runtime_error(std::string("property \"") + p.name.GetString() +
+                                     "\" must be a string, integer or bool");
+        out += indent + " <property" + attr("name", p.name.GetString()) + attr("value", value) + "/>\n";
+    }
+    return out + indent + "</properties>\n";
+}
+
+}  // namespace
+
+// A Tiled map (orthogonal) with one tileset whose picture is written beside it. Layers are drawn
+// as rows of characters; objects stand on a tile ("tile": [column, row from the top]) or at TMX
+// pixel coordinates ("x", "y", y from the top as Tiled counts).
+void writeTileMap(const Asset& asset, PackWriter& pack) {
+    const rapidjson::Value& spec = *asset.spec;
+    const Size tile = requireSize(spec, "tileSize");
+    if (!spec.HasMember("tileset") || !spec["tileset"].IsObject())
+        throw std::runtime_error("needs a \"tileset\"");
+    const rapidjson::Value& tileset = spec["tileset"];
+    const std::string imagePath = requireString(tileset, "image");
+    if (folderOf(imagePath) != folderOf(asset.path))
+        throw std::runtime_error("the tileset picture " + imagePath + " must lie beside its map");
+    if (!tileset.HasMember("tiles") || !tileset["tiles"].IsArray() || tileset["tiles"].Empty())
+        throw std::runtime_error("the tileset needs \"tiles\" (one name per tile)");
+    const int tileCount = static_cast<int>(tileset["tiles"].Size());
+
+    Canvas sheet(tile.w * tileCount, tile.h);
+    for (int i = 0; i < tileCount; ++i) {
+        const auto& name = tileset["tiles"][static_cast<rapidjson::SizeType>(i)];
+        if (!name.IsString())
+            throw std::runtime_error("tile names are strings");
+        sheet.blit(paintPlaceholder(tile.w, tile.h, name.GetString(), name.GetString()), i * tile.w, 0);
+    }
+
+    if (!spec.HasMember("layers") || !spec["layers"].IsArray() || spec["layers"].Empty())
+        throw std::runtime_error("needs \"layers\"");
+    int width = 0, height = 0;
+    std::string layersXml;
+    for (const auto& layer : spec["layers"].GetArray()) {
+        const std::vector<uint32_t> tiles = layerTiles(layer, width, height);
+        for (uint32_t gid : tiles)
+            if (gid > static_cast<uint32_t>(tileCount))
+                throw std::runtime_error("gid " + std::to_string(gid) + " has no tile");
+        layersXml += " <layer" + attr("name", requireString(layer, "name")) + attr("width", width) +
+                     attr("height", height) + ">\n";
+        layersXml += propertiesXml(layer, "  ");
+        layersXml +=
+            "  " + layerData(tiles, width, optionalString(layer, "encoding", "csv")) + "\n </layer>\n";
+    }
+
+    std::string groupsXml;
+    int nextId = 1;
+    if (spec.HasMember("objectGroups")) {
+        if (!spec["objectGroups"].IsArray())
+            throw std::runtime_error("\"objectGroups\" must be a list");
+        for (const auto& group : spec["objectGroups"].GetArray()) {
+            groupsXml += " <objectgroup" + attr("name", requireString(group, "name")) + ">\n";
+            if (!group.HasMember("objects") || !group["objects"].IsArray())
+                throw std::runtime_error("an object group needs \"objects\"");
+            for (const auto& object : group["objects"].GetArray()) {
+                Size size{tile.w, tile.h};
+                if (object.HasMember("size"))
+                    size = requireSize(object, "size");
+                int x = optionalInt(object, "x", 0), y = optionalInt(object, "y", 0);
+                if (object.HasMember("tile")) {
+                    const Size at = requireSize(object, "tile");
+                    x = at.w * tile.w;
+                    y = at.h * tile.h;
+                }
+                groupsXml += "  <object" + attr("id", nextId++) + attr("name", requireString(object, "name"));
+                if (object.HasMember("type"))
+                    groupsXml += attr("type", requireString(object, "type"));
+                groupsXml +=
+                    attr("x", x) + attr("y", y) + attr("width", size.w) + attr("height", size.h) + ">\n";
+                groupsXml += propertiesXml(object, "   ") + "  </object>\n";
+            }
+            groupsXml += " </objectgroup>\n";
+        }
+    }
+
+    std::string xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.0\" orientation=\"orthogonal\" "
+        "renderorder=\"right-down\"" +
+        attr("width", width) + attr("height", height) + attr("tilewidth", tile.w) +
+        attr("tileheight", tile.h) + attr("nextobjectid", nextId) + ">\n";
+    xml += " <tileset firstgid=\"1\"" + attr("name", optionalString(tileset, "name", "tiles")) +
+           attr("tilewidth", tile.w) + attr("tileheight", tile.h) + attr("tilecount", tileCount) +
+           attr("columns", tileCount) + ">\n";
+    xml += "  <image" + attr("source", baseName(imagePath)) + attr("width", sheet.width) +
+           attr("height", sheet.height) + "/>\n";
+    xml += " </tileset>\n" + layersXml + groupsXml + "</map>\n";
+
+    pack.write(imagePath, encodePng(sheet));
+    pack.write(asset.path, xml);
+}
+
+}  // namespace assetgen
