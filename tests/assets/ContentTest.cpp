@@ -8,17 +8,21 @@
 #include <string>
 
 #include "Manifest.h"
-#include "PlistRead.h"
+#include "engine/ArmatureData.h"
+#include "engine/FileUtils.h"
+#include "engine/Image.h"
+#include "engine/ParticleConfig.h"
+#include "engine/Plist.h"
 
 namespace {
 
-assetgen::PlistNode loadGenerated(const std::string& relative) {
+engine::PlistValue loadGenerated(const std::string& relative) {
     std::ifstream in(std::filesystem::path(TUFFLES_ASSET_DIR) / relative, std::ios::binary);
     const std::string xml{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     std::string why;
-    auto plist = assetgen::parsePlistText(xml, why);
+    auto plist = engine::parsePlist(xml, why);
     EXPECT_TRUE(plist) << relative << ": " << why;
-    return plist ? *plist : assetgen::PlistNode{};
+    return plist ? *plist : engine::PlistValue{};
 }
 
 TEST(FrameNames, FollowTheNamingRule) {
@@ -40,20 +44,20 @@ TEST(FrameNames, FollowTheNamingRule) {
 
 TEST(LionSweets, EightHomesAChildCanDragFrom) {
     constexpr int kSweetSide = 130;  // the sweets' frame size
-    const assetgen::PlistNode list = loadGenerated("iPad/Tuffle/lion/image/s33lionList.plist");
-    const assetgen::PlistNode* homes = list.find("sweetPosition");
+    const engine::PlistValue list = loadGenerated("iPad/Tuffle/lion/image/s33lionList.plist");
+    const engine::PlistValue* homes = list.find("sweetPosition");
     ASSERT_TRUE(homes);
-    ASSERT_EQ(homes->items.size(), 8u);
-    for (size_t i = 0; i < homes->items.size(); ++i) {
-        const int x = std::stoi(homes->items[i].find("s_x")->text),
-                  y = std::stoi(homes->items[i].find("s_y")->text);
+    ASSERT_EQ(homes->size(), 8u);
+    for (size_t i = 0; i < homes->size(); ++i) {
+        const int x = static_cast<int>(homes->at(i)->intFor("s_x")),
+                  y = static_cast<int>(homes->at(i)->intFor("s_y"));
         SCOPED_TRACE(i);
         // Inside the screen, clear of the lion's zone and of the back button's corner.
         EXPECT_TRUE(x - kSweetSide / 2 >= 0 && x + kSweetSide / 2 <= 860) << x;
         EXPECT_TRUE(y - kSweetSide / 2 >= 0 && y + kSweetSide / 2 <= 620) << y;
         for (size_t j = 0; j < i; ++j) {
-            const int ox = std::stoi(homes->items[j].find("s_x")->text),
-                      oy = std::stoi(homes->items[j].find("s_y")->text);
+            const int ox = static_cast<int>(homes->at(j)->intFor("s_x")),
+                      oy = static_cast<int>(homes->at(j)->intFor("s_y"));
             EXPECT_TRUE(std::abs(x - ox) >= kSweetSide || std::abs(y - oy) >= kSweetSide)
                 << "overlaps sweet " << j;
         }
@@ -61,20 +65,91 @@ TEST(LionSweets, EightHomesAChildCanDragFrom) {
 }
 
 TEST(WinScreenList, ProvidesTheTagsBothWinFlowsUse) {
-    const assetgen::PlistNode list = loadGenerated("iPad/PublicLayer/image/gamebaseimagelist.plist");
-    const assetgen::PlistNode* entries = list.find("baseList");
+    const engine::PlistValue list = loadGenerated("iPad/PublicLayer/image/gamebaseimagelist.plist");
+    const engine::PlistValue* entries = list.find("baseList");
     ASSERT_TRUE(entries);
-    ASSERT_GE(entries->items.size(), 5u);
-    auto tagOf = [&](size_t i) { return std::stoi(entries->items[i].find("tag")->text); };
+    ASSERT_GE(entries->size(), 5u);
+    auto tagOf = [&](size_t i) { return static_cast<int>(entries->at(i)->intFor("tag")); };
     EXPECT_EQ(tagOf(0), 101);
     // Entries 3 and 4 stand 12 points left of the centre in both flows: tags 106 and 107.
     EXPECT_EQ(tagOf(3), 106);
     EXPECT_EQ(tagOf(4), 107);
     for (int wanted : {101, 103, 104, 105, 106, 107}) {
         bool found = false;
-        for (size_t i = 0; i < entries->items.size(); ++i) found = found || tagOf(i) == wanted;
+        for (size_t i = 0; i < entries->size(); ++i) found = found || tagOf(i) == wanted;
         EXPECT_TRUE(found) << wanted;
     }
 }
 
 }  // namespace
+
+// The generated files read back through the engine as the screens use them.
+class GeneratedPack : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        saved_ = engine::FileUtils::instance().searchPaths();
+        engine::FileUtils::instance().setSearchPaths({TUFFLES_ASSET_DIR});
+    }
+    void TearDown() override { engine::FileUtils::instance().setSearchPaths(saved_); }
+
+  private:
+    std::vector<std::string> saved_;
+};
+
+TEST_F(GeneratedPack, AdvertisingCharacterLoopsItsIdleMovement) {
+    const auto file = engine::loadArmatureFile("main/TM_R123.ExportJson");
+    ASSERT_TRUE(file);
+    ASSERT_TRUE(file->armature("TM_R123"));
+    const engine::ArmatureMovementData* idle = file->animation("TM_R123")->movement("daiji");
+    ASSERT_TRUE(idle);
+    EXPECT_EQ(idle->duration, 40);
+    EXPECT_TRUE(idle->loop);
+    ASSERT_EQ(idle->bones.size(), file->armature("TM_R123")->bones.size());
+    const auto& frames = idle->bones[0].frames;
+    ASSERT_EQ(frames.size(), 3u);
+    // The movement sways out and comes back, so its loop has no jump.
+    EXPECT_EQ(frames.back().frameIndex, idle->duration);
+    EXPECT_FLOAT_EQ(frames.front().transform.skewX, frames.back().transform.skewX);
+    EXPECT_NE(frames[1].transform.skewX, frames[0].transform.skewX);
+}
+
+TEST_F(GeneratedPack, WinBurstEndsAndCarriesItsTexture) {
+    const auto config = engine::loadParticleConfig("iPad/PublicLayer/image/shopwin.plist");
+    ASSERT_TRUE(config);
+    // The win screens set the burst to remove itself, which needs a finite emission.
+    EXPECT_GT(config->duration, 0);
+    EXPECT_GT(config->maxParticles, 0);
+    ASSERT_TRUE(config->embeddedImage);
+    const auto file = engine::loadImage("iPad/PublicLayer/image/" + config->textureFileName);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->rgba, config->embeddedImage->rgba);
+}
+
+TEST_F(GeneratedPack, WinAtlasPageIsACczTextureHoldingEveryFrame) {
+    const auto page = engine::loadImage("iPad/PublicLayer/image/WinLayer.pvr.ccz");
+    ASSERT_TRUE(page);
+    const auto atlas = engine::loadPlist("iPad/PublicLayer/image/WinLayer.plist");
+    ASSERT_TRUE(atlas);
+    EXPECT_EQ(atlas->find("metadata")->stringFor("textureFileName"), "WinLayer.pvr.ccz");
+    for (const char* frame : {"winBg.png", "winRay1.png", "winRay4.png"}) {
+        const engine::PlistValue* entry = atlas->find("frames")->find(frame);
+        ASSERT_TRUE(entry) << frame;
+        const auto rect = engine::parsePlistRect(entry->stringFor("frame"));
+        ASSERT_TRUE(rect);
+        // Each frame is painted in its own colour on the page: its centre is not the page's background.
+        const uint32_t centre = page->pixel(static_cast<int>((*rect)[0] + (*rect)[2] / 2),
+                                            static_cast<int>((*rect)[1] + (*rect)[3] / 4));
+        EXPECT_EQ(centre & 0xFF, 0xFFu) << frame;
+    }
+}
+
+TEST_F(GeneratedPack, WinScreenListNamesFramesOfTheAtlasesItLoads) {
+    const auto winLayer = engine::loadPlist("iPad/PublicLayer/image/WinLayer.plist");
+    const auto winLion = engine::loadPlist("iPad/PublicLayer/image/s13winlionimg.plist");
+    const auto list = engine::loadPlist("iPad/PublicLayer/image/gamebaseimagelist.plist");
+    ASSERT_TRUE(winLayer && winLion && list);
+    for (const engine::PlistValue& entry : list->find("baseList")->asArray()) {
+        const std::string name = entry.stringFor("name");
+        EXPECT_TRUE(winLayer->find("frames")->find(name) || winLion->find("frames")->find(name)) << name;
+    }
+}
