@@ -96,7 +96,7 @@ void Director::end() {
     trace("exit", {{"code", 0}});
 }
 
-void Director::mainLoop(float dt) {
+void Director::mainLoop(double dt) {
     totalTime_ += dt;
     ++totalFrames_;
     Trace::instance().setTime(totalTime_);
@@ -104,8 +104,8 @@ void Director::mainLoop(float dt) {
     if (next_) setNextScene();
     if (!paused_) {
         runMainThreadTasks();
-        scheduler_.update(dt);
-        actionManager_.update(dt);
+        scheduler_.update(static_cast<float>(dt));
+        actionManager_.update(static_cast<float>(dt));
     }
     drawScene();
 }

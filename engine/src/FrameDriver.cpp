@@ -8,7 +8,7 @@
 
 namespace engine {
 
-void FrameDriver::frame() { Director::getInstance()->mainLoop(static_cast<float>(kFrameSeconds)); }
+void FrameDriver::frame() { Director::getInstance()->mainLoop(kFrameSeconds); }
 
 void FrameDriver::frames(unsigned n) {
     for (unsigned i = 0; i < n; ++i) frame();

@@ -12,6 +12,8 @@
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/Renderer.h"
+#include "engine/Texture2D.h"
 #include "engine/Trace.h"
 
 namespace formats_test {
@@ -75,6 +77,22 @@ public:
 private:
     int id_ = 0;
     std::vector<std::string> lines_;
+};
+
+// Keeps every quad drawn, with its texture and blend.
+struct RecordingRenderer : engine::Renderer {
+    struct Draw {
+        engine::Texture2D* texture;
+        engine::BlendFunc blend;
+        engine::Quad quad;
+    };
+    std::vector<Draw> draws;
+    size_t calls = 0;
+    void drawQuads(engine::Texture2D* texture, engine::BlendFunc blend, const engine::Quad* quads,
+                   size_t count) override {
+        ++calls;
+        for (size_t i = 0; i < count; ++i) draws.push_back({texture, blend, quads[i]});
+    }
 };
 
 }  // namespace formats_test

@@ -56,7 +56,7 @@ public:
     bool isAnimating() const { return animating_; }
 
     // One frame of dt seconds. Virtual time always advances; the scene only while animating.
-    void mainLoop(float dt);
+    void mainLoop(double dt);
     // Seconds since launch, as the sum of frame deltas.
     double getTotalTime() const { return totalTime_; }
     uint64_t getTotalFrames() const { return totalFrames_; }

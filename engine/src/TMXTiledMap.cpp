@@ -1,0 +1,179 @@
+#include "engine/TMXTiledMap.h"
+
+#include <cmath>
+#include <algorithm>
+#include <utility>
+
+#include "engine/FileUtils.h"
+#include "engine/Renderer.h"
+#include "engine/TextureCache.h"
+
+namespace engine {
+
+namespace {
+
+bool tileIndex(const TmxLayer& layer, const Vec2& coordinate, size_t& index) {
+    if (!std::isfinite(coordinate.x) || !std::isfinite(coordinate.y)) return false;
+    int x = static_cast<int>(std::floor(coordinate.x));
+    int y = static_cast<int>(std::floor(coordinate.y));
+    if (x < 0 || y < 0 || x >= layer.width || y >= layer.height) return false;
+    index = static_cast<size_t>(y) * layer.width + x;
+    return index < layer.tiles.size();
+}
+
+// Tileset pictures are written relative to the map's folder.
+std::string picturePath(const std::string& folder, const std::string& source) {
+    if (source.empty() || source.front() == '/') return source;
+    std::string beside = folder + source;
+    return FileUtils::instance().isFileExist(beside) || !FileUtils::instance().isFileExist(source) ? beside : source;
+}
+
+std::string propertyOf(const TmxProperties& properties, const std::string& name) {
+    auto it = properties.find(name);
+    return it == properties.end() ? std::string() : it->second;
+}
+
+}  // namespace
+
+RefPtr<TMXLayer> TMXLayer::create(const TmxMapData& map, const TmxLayer& layer,
+                                  const std::vector<RefPtr<Texture2D>>& textures) {
+    auto node = makeRef<TMXLayer>();
+    node->data_ = layer;
+    node->mapTileSize_ = Size(float(map.tileWidth), float(map.tileHeight));
+    node->setContentSize(Size(float(layer.width * map.tileWidth), float(layer.height * map.tileHeight)));
+    node->setVisible(layer.visible);
+    node->setOpacity(static_cast<uint8_t>(std::lround(std::clamp(layer.opacity, 0.f, 1.f) * 255)));
+    for (size_t i = 0; i < map.tilesets.size(); ++i)
+        node->tilesets_.push_back({map.tilesets[i], i < textures.size() ? textures[i] : nullptr});
+    return node;
+}
+
+uint32_t TMXLayer::tileGIDAt(const Vec2& tileCoordinate) const {
+    size_t i = 0;
+    return tileIndex(data_, tileCoordinate, i) ? data_.tiles[i] & ~kTmxFlagMask : 0;
+}
+
+uint32_t TMXLayer::tileFlagsAt(const Vec2& tileCoordinate) const {
+    size_t i = 0;
+    return tileIndex(data_, tileCoordinate, i) ? data_.tiles[i] & kTmxFlagMask : 0;
+}
+
+Vec2 TMXLayer::positionAt(const Vec2& tileCoordinate) const {
+    return Vec2(std::floor(tileCoordinate.x) * mapTileSize_.width,
+                (float(data_.height) - 1 - std::floor(tileCoordinate.y)) * mapTileSize_.height);
+}
+
+void TMXLayer::setTileGID(uint32_t gid, const Vec2& tileCoordinate) {
+    size_t i = 0;
+    if (tileIndex(data_, tileCoordinate, i)) data_.tiles[i] = gid;
+}
+
+std::string TMXLayer::getProperty(const std::string& name) const { return propertyOf(data_.properties, name); }
+
+bool TMXLayer::tileQuad(size_t index, Quad& quad, Texture2D*& texture) const {
+    uint32_t raw = data_.tiles[index];
+    uint32_t gid = raw & ~kTmxFlagMask;
+    if (gid == 0) return false;
+    const TilesetTexture* owner = nullptr;
+    for (const auto& entry : tilesets_)
+        if (entry.tileset.firstGid <= gid && (!owner || entry.tileset.firstGid >= owner->tileset.firstGid))
+            owner = &entry;
+    if (!owner || !owner->texture) return false;
+    const TmxTileset& ts = owner->tileset;
+    const float texW = float(owner->texture->getPixelsWide());
+    const float texH = float(owner->texture->getPixelsHigh());
+    const int stepX = ts.tileWidth + ts.spacing;
+    const int stepY = ts.tileHeight + ts.spacing;
+    int columns = ts.columns > 0 ? ts.columns : (static_cast<int>(texW) - 2 * ts.margin + ts.spacing) / stepX;
+    if (columns <= 0 || texW <= 0 || texH <= 0) return false;
+    const uint32_t id = gid - ts.firstGid;
+    const float px = float(ts.margin + static_cast<int>(id % columns) * stepX);
+    const float py = float(ts.margin + static_cast<int>(id / columns) * stepY);
+    if (px + ts.tileWidth > texW || py + ts.tileHeight > texH) return false;
+
+    const int x = static_cast<int>(index % data_.width);
+    const int y = static_cast<int>(index / data_.width);
+    // Tiles taller than the map's grid rise from their cell's bottom-left corner.
+    const float left = float(x) * mapTileSize_.width;
+    const float bottom = float(data_.height - 1 - y) * mapTileSize_.height;
+    const float right = left + float(ts.tileWidth);
+    const float top = bottom + float(ts.tileHeight);
+    const float u0 = px / texW, u1 = (px + ts.tileWidth) / texW;
+    const float v0 = py / texH, v1 = (py + ts.tileHeight) / texH;
+    const Color3B& c = getColor();
+    const Color4B color(c.r, c.g, c.b, 255);
+    quad.bl = {left, bottom, u0, v1, color};
+    quad.br = {right, bottom, u1, v1, color};
+    quad.tl = {left, top, u0, v0, color};
+    quad.tr = {right, top, u1, v0, color};
+    auto swapUv = [](Vertex& a, Vertex& b) {
+        std::swap(a.u, b.u);
+        std::swap(a.v, b.v);
+    };
+    // Tiled applies the diagonal flip first, then the horizontal, then the vertical.
+    if (raw & kTmxFlipDiagonal) swapUv(quad.bl, quad.tr);
+    if (raw & kTmxFlipHorizontal) {
+        swapUv(quad.bl, quad.br);
+        swapUv(quad.tl, quad.tr);
+    }
+    if (raw & kTmxFlipVertical) {
+        swapUv(quad.bl, quad.tl);
+        swapUv(quad.br, quad.tr);
+    }
+    texture = owner->texture.get();
+    return true;
+}
+
+void TMXLayer::draw(Renderer& renderer, const AffineTransform& world, uint8_t opacity) {
+    std::vector<std::pair<Texture2D*, std::vector<Quad>>> batches;
+    for (size_t i = 0; i < data_.tiles.size(); ++i) {
+        Quad q;
+        Texture2D* texture = nullptr;
+        if (!tileQuad(i, q, texture)) continue;
+        for (Vertex* v : {&q.bl, &q.br, &q.tl, &q.tr}) {
+            Vec2 p = world.apply(Vec2(v->x, v->y));
+            v->x = p.x;
+            v->y = p.y;
+            v->color.a = opacity;
+        }
+        if (batches.empty() || batches.back().first != texture) batches.emplace_back(texture, std::vector<Quad>());
+        batches.back().second.push_back(q);
+    }
+    for (const auto& [texture, quads] : batches) renderer.drawQuads(texture, kBlendAlpha, quads.data(), quads.size());
+}
+
+RefPtr<TMXTiledMap> TMXTiledMap::create(const std::string& tmxFile) {
+    auto data = loadTmx(tmxFile);
+    if (!data) return nullptr;
+    auto map = makeRef<TMXTiledMap>();
+    map->fileName_ = tmxFile;
+    map->data_ = std::move(*data);
+    map->setContentSize(Size(float(map->data_.width * map->data_.tileWidth),
+                             float(map->data_.height * map->data_.tileHeight)));
+    // Only tilesets that some layer uses load their pictures, each once.
+    const auto& tilesets = map->data_.tilesets;
+    std::vector<bool> used(tilesets.size(), false);
+    for (const auto& layer : map->data_.layers)
+        for (uint32_t raw : layer.tiles)
+            if (const TmxTileset* ts = map->data_.tilesetFor(raw)) used[static_cast<size_t>(ts - tilesets.data())] = true;
+    std::vector<RefPtr<Texture2D>> textures(tilesets.size());
+    for (size_t i = 0; i < tilesets.size(); ++i)
+        if (used[i] && !tilesets[i].imageSource.empty())
+            textures[i] = TextureCache::instance().addImage(picturePath(map->data_.folder, tilesets[i].imageSource));
+    int index = 0;
+    for (const auto& layer : map->data_.layers) {
+        map->addChild(TMXLayer::create(map->data_, layer, textures), index, index);
+        ++index;
+    }
+    return map;
+}
+
+TMXLayer* TMXTiledMap::layerNamed(const std::string& name) const {
+    for (const auto& child : getChildren())
+        if (auto* layer = dynamic_cast<TMXLayer*>(child.get()); layer && layer->getLayerName() == name) return layer;
+    return nullptr;
+}
+
+std::string TMXTiledMap::getProperty(const std::string& name) const { return propertyOf(data_.properties, name); }
+
+}  // namespace engine
