@@ -4,9 +4,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/Armature.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/HostCalls.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/SpriteFrameCache.h"
@@ -38,6 +40,7 @@ namespace {
 
 void resetEngine() {
     engine::Director::getInstance()->reset();
+    engine::ArmatureDataManager::instance().clear();
     engine::SpriteFrameCache::instance().removeSpriteFrames();
     engine::TextureCache::instance().removeAllTextures();
     engine::AudioEngine::instance().reset();
@@ -52,6 +55,7 @@ Harness::Harness(std::vector<std::string> extraSearchPaths) {
     paths.insert(paths.end(), extraSearchPaths.begin(), extraSearchPaths.end());
     engine::FileUtils::instance().setSearchPaths(paths);
     engine::Random::instance().seed(12345);
+    engine::HostCalls::setCurrent(&host_.calls());
     sink_ = engine::Trace::instance().addSink([this](const std::string& line) {
         TraceEvent e;
         e.line = line;
@@ -62,6 +66,7 @@ Harness::Harness(std::vector<std::string> extraSearchPaths) {
 
 Harness::~Harness() {
     resetEngine();
+    engine::HostCalls::setCurrent(nullptr);
     engine::Trace::instance().removeSink(sink_);
 }
 
