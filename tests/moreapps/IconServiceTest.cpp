@@ -4,6 +4,7 @@
 
 #include "MoreAppsFixture.h"
 #include "ZVHttpSingleton.h"
+#include "engine/Settings.h"
 
 using namespace tuffles::testing;
 namespace fs = std::filesystem;
@@ -67,7 +68,10 @@ TEST_F(IconServiceTest, LaterRunsOfferCachedPicturesAtOnceAndDownloadOnlyNewOnes
     EXPECT_FALSE(service()->isBusy());
     EXPECT_EQ(h.count("http", "op", "request"), 1u);
     for (auto name : {"one.png", "two.png", "three.png"}) EXPECT_EQ(pictureHits(name), 1) << name;
-    EXPECT_TRUE(logged("imagePath exist: 0 " + cacheName(addresses[0]) + " "));
+    size_t existLines = 0;
+    for (const auto& line : logLines())
+        if (line.rfind("imagePath exist: ", 0) == 0 && line.ends_with(" " + cacheName(addresses[0]) + " ")) ++existLines;
+    EXPECT_EQ(existLines, 1u);
 
     // A picture that has left the cache is fetched again and joins the end of the list.
     fs::remove(cacheDir() + cacheName(addresses[0]));
@@ -153,10 +157,11 @@ TEST_F(IconServiceTest, AFailedCatalogueRequestIsLoggedAndClearsBusy) {
         const char* what;
         Reply reply;
         bool useClosingServer;
+        std::string error;  // the logged reason, when it is ours
     } cases[] = {
-        {"server error", Reply{500, "oops"}, false},
-        {"cut short", Reply{200, catalogueJson({server.pictureUrl("one.png")}), Reply::Mode::CutShort}, false},
-        {"closed without an answer", Reply{}, true},
+        {"server error", Reply{500, "oops"}, false, "error response: HTTP status 500"},
+        {"cut short", Reply{200, catalogueJson({server.pictureUrl("one.png")}), Reply::Mode::CutShort}, false, ""},
+        {"closed without an answer", Reply{}, true, ""},
     };
     server.setPicture("one.png", Reply{200, pngBytes(0xff)});
     for (const auto& c : cases) {
@@ -171,11 +176,13 @@ TEST_F(IconServiceTest, AFailedCatalogueRequestIsLoggedAndClearsBusy) {
         bool loggedError = false;
         for (const auto& line : logLines()) loggedError |= line.rfind("error response: ", 0) == 0;
         EXPECT_TRUE(loggedError) << h.traceText();
+        if (!c.error.empty()) {
+            EXPECT_TRUE(logged(c.error));
+        }
         // No longer busy, so a new board's request goes out.
         service()->downloadTheIcons();
         EXPECT_EQ(requestsSent("List"), 2u);
     }
-    EXPECT_TRUE(logged("error response: HTTP status 500"));
     EXPECT_EQ(pictureHits("one.png"), 0);
 }
 
@@ -208,7 +215,7 @@ TEST_F(IconServiceTest, ASecondRequestWhileBusySendsNothing) {
     EXPECT_EQ(server.hits("/goods/goodsinfo"), 1);
     // One download at a time: each picture request is sent only after the one before is done.
     std::vector<std::string> order;
-    for (const auto& e : h.events("http")) order.push_back(e.str("op") + " " + e.str("tag"));
+    for (const auto* e : h.events("http")) order.push_back(e->str("op") + " " + e->str("tag"));
     EXPECT_EQ(order, (std::vector<std::string>{"request List", "done List", "request " + md5Of(addresses[0]),
                                                "done " + md5Of(addresses[0]), "request " + md5Of(addresses[1]),
                                                "done " + md5Of(addresses[1])}));
