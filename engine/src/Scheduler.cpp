@@ -1,6 +1,7 @@
 #include "engine/Scheduler.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Action.h"
 #include "engine/Node.h"
@@ -101,6 +102,9 @@ void Scheduler::update(float dt) {
         if (t->elapsed + Action::kTimeEpsilon < due) continue;
         float elapsed = static_cast<float>(t->elapsed);
         t->elapsed = due > 0 ? std::max(0.0, t->elapsed - due) : 0.0;
+        // A timer shorter than a frame fires once a frame; what it cannot catch up on is dropped, so
+        // each call is told only the time since the one before.
+        if (t->interval > 0 && t->elapsed >= t->interval) t->elapsed = std::fmod(t->elapsed, double(t->interval));
         t->usedDelay = false;
         ++t->timesRun;
         // The last run removes the timer first, so a call-back may schedule the same key anew.
