@@ -187,18 +187,21 @@ void Node::setScale(float sx, float sy) {
 
 void Node::setRotation(float degrees) {
     rotation_ = degrees;
+    // Worked out once per change: moving nodes rebuild their transform far more often than they turn.
+    // Clockwise rotation in a y-up space is a negative mathematical angle.
+    rotationCos_ = 1;
+    rotationSin_ = 0;
+    if (degrees != 0) {
+        double radians = -static_cast<double>(degrees) * std::numbers::pi / 180.0;
+        rotationCos_ = static_cast<float>(std::cos(radians));
+        rotationSin_ = static_cast<float>(std::sin(radians));
+    }
     transformDirty_ = true;
 }
 
 AffineTransform Node::nodeToParentTransform() const {
     if (!transformDirty_) return transform_;
-    // Clockwise rotation in a y-up space is a negative mathematical angle.
-    double radians = -static_cast<double>(rotation_) * std::numbers::pi / 180.0;
-    float c = 1, s = 0;
-    if (rotation_ != 0) {
-        c = static_cast<float>(std::cos(radians));
-        s = static_cast<float>(std::sin(radians));
-    }
+    const float c = rotationCos_, s = rotationSin_;
     Vec2 anchorPoints(anchor_.x * contentSize_.width, anchor_.y * contentSize_.height);
     AffineTransform t;
     t.a = c * scaleX_;

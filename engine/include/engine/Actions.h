@@ -254,8 +254,11 @@ private:
     // Brings the parts to `time` seconds from the start, finishing every part that ends by then.
     void advanceTo(double time);
 
-    std::vector<ActionPtr> actions_;
-    std::vector<double> ends_;  // cumulative end times
+    struct Part {
+        ActionPtr action;
+        double end;  // seconds from the start of the sequence
+    };
+    std::vector<Part> parts_;
     size_t current_ = 0;
     bool currentStarted_ = false;
 };

@@ -65,11 +65,10 @@ RefPtr<Sequence> Sequence::create(std::initializer_list<ActionPtr> actions) {
 
 RefPtr<Sequence> Sequence::create(const std::vector<ActionPtr>& actions) {
     auto s = makeRef<Sequence>();
-    s->actions_ = withoutNulls(actions);
     double total = 0;
-    for (const auto& a : s->actions_) {
+    for (const auto& a : withoutNulls(actions)) {
         total += std::max(0.0f, a->getDuration());
-        s->ends_.push_back(total);
+        s->parts_.push_back({a, total});
     }
     s->duration_ = static_cast<float>(total);
     return s;
@@ -91,14 +90,14 @@ void Sequence::update(float t) {
 }
 
 void Sequence::advanceTo(double time) {
-    while (target_ && current_ < actions_.size()) {
-        FiniteTimeAction* part = actions_[current_].get();
+    while (target_ && current_ < parts_.size()) {
+        FiniteTimeAction* part = parts_[current_].action.get();
         if (!currentStarted_) {
             part->startWithTarget(target_);
             currentStarted_ = true;
         }
-        const double start = current_ == 0 ? 0.0 : ends_[current_ - 1];
-        const double end = ends_[current_];
+        const double start = current_ == 0 ? 0.0 : parts_[current_ - 1].end;
+        const double end = parts_[current_].end;
         if (time + kTimeEpsilon < end) {
             part->update(partProgress(time, start, end - start, current_ == 0));
             return;
@@ -113,14 +112,17 @@ void Sequence::advanceTo(double time) {
 }
 
 void Sequence::stop() {
-    if (currentStarted_ && current_ < actions_.size())
-        actions_[current_]->stop();
+    if (currentStarted_ && current_ < parts_.size())
+        parts_[current_].action->stop();
     currentStarted_ = false;
     ActionInterval::stop();
 }
 
 RefPtr<Action> Sequence::clone() const {
-    return Sequence::create(clonesOf(actions_));
+    std::vector<ActionPtr> copies;
+    copies.reserve(parts_.size());
+    for (const auto& p : parts_) copies.push_back(cloneAs<FiniteTimeAction>(p.action.get()));
+    return Sequence::create(copies);
 }
 
 // Spawn -------------------------------------------------------------------------------------------
