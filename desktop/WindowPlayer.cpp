@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "GlContext.h"
 #include "Host.h"
@@ -61,9 +62,10 @@ int play(GlContext& gl, Host& host) {
 
 // The quit dialog the host shows when the game asks whether to leave: true to quit.
 bool askToQuit(SDL_Window* window) {
+    enum Answer { kStay, kQuit };
     const SDL_MessageBoxButtonData buttons[] = {
-        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, kStay, "No"},
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, kQuit, "Yes"},
     };
     SDL_MessageBoxData box{};
     box.flags = SDL_MESSAGEBOX_INFORMATION;
@@ -72,12 +74,12 @@ bool askToQuit(SDL_Window* window) {
     box.message = "Quit the game?";
     box.numbuttons = SDL_arraysize(buttons);
     box.buttons = buttons;
-    int chosen = 0;
+    int chosen = kStay;
     if (SDL_ShowMessageBox(&box, &chosen) != 0) {
         engine::log("quit dialog: %s", SDL_GetError());
         return false;
     }
-    return chosen == 1;
+    return chosen == kQuit;
 }
 
 }  // namespace
@@ -104,6 +106,10 @@ int runWindow(const Options& options) {
         engine::GLES2Renderer renderer;
         auto* director = engine::Director::getInstance();
         director->setRenderer(&renderer);
+        // The first surface report launches the library with the window's size in pixels.
+        int width = 0, height = 0;
+        gl->drawableSize(width, height);
+        director->setFrameSize(engine::Size(float(width), float(height)));
         HostSetup setup;
         // No intro movie plays on the desktop; the game goes on as if it had ended.
         setup.movieEndsAtOnce = true;
