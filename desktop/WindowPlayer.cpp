@@ -42,10 +42,11 @@ int play(GlContext& gl, Host& host) {
     updateSizes();
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
-    while (!events.quitRequested() && !director->hasEnded()) {
+    while (!director->hasEnded()) {
         if (events.isMinimised()) SDL_WaitEventTimeout(nullptr, kBackgroundPollMs);
         SDL_Event e;
         while (SDL_PollEvent(&e)) events.handle(e);
+        if (events.quitRequested()) break;
         if (events.takeResized()) updateSizes();
         Uint64 now = SDL_GetPerformanceCounter();
         double dt = std::min(double(now - last) / double(frequency), kLongestFrame);
