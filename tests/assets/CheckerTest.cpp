@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -109,8 +110,8 @@ struct Corruption {
 };
 
 const Corruption kCorruptions[] = {
-    {"main/bg.png", [](const fs::path& f) { writeFile(f, readFile(f).substr(0, 200)); }, "PNG"},
-    {"main/hand.png", [](const fs::path& f) { writeFile(f, "not a picture"); }, "PNG"},
+    {"main/bg.png", [](const fs::path& f) { writeFile(f, readFile(f).substr(0, 200)); }, "picture"},
+    {"main/hand.png", [](const fs::path& f) { writeFile(f, "plain text"); }, "picture"},
     {"iPad/Tuffle/lion/image/s33lionList.plist",
      [](const fs::path& f) { writeFile(f, readFile(f).substr(0, 300)); }, "XML"},
     {"iPad/Tuffle/lion/image/s33lionList.plist",
@@ -127,7 +128,7 @@ const Corruption kCorruptions[] = {
      },
      "CCZ"},
     {"iPad/PublicLayer/image/WinLayer.pvr.ccz",
-     [](const fs::path& f) { writeFile(f, readFile(f).substr(0, 400)); }, "cut short"},
+     [](const fs::path& f) { writeFile(f, readFile(f).substr(0, 400)); }, "CCZ"},
     {"main/TM_R123.ExportJson", [](const fs::path& f) { writeFile(f, readFile(f).substr(0, 500)); }, "JSON"},
     {"main/TM_R123.ExportJson", [](const fs::path& f) { replaceIn(f, "\"daiji\"", "\"idle\""); }, "daiji"},
     {"iPad/PublicLayer/image/shopwin.plist",
@@ -198,24 +199,36 @@ TEST_F(TileMapPack, GeneratedMapPasses) {
     EXPECT_EQ(run.exitCode, 0) << run.output;
 }
 
+// Cuts a layer's compressed data to its first few characters.
+void cutLayerData(const fs::path& map, const std::string& compression) {
+    std::string text = readFile(map);
+    const std::string opening = "compression=\"" + compression + "\">";
+    const auto start = text.find(opening);
+    ASSERT_NE(start, std::string::npos);
+    const auto data = start + opening.size();
+    text.erase(data + 12, text.find("</data>", data) - (data + 12));
+    writeFile(map, text);
+}
+
 TEST_F(TileMapPack, BrokenMapsAreReported) {
     struct Case {
-        const char* from;
-        const char* to;
+        const char* what;
+        std::function<void(const fs::path&)> apply;
         const char* reasonPart;
     };
     const Case cases[] = {
-        {"eJxjYmBgYELDjFDMjEUOAAKAABg=", "eJxjYmBgYELDjF", "Zlib"},
-        {"2,1,1,3,", "2,1,1,", "Background"},
-        {"name=\"Meta\"", "name=\"Meta2\"", "Meta"},
-        {"name=\"goal\"", "name=\"end\"", "goal"},
-        {"</map>", "", "XML"},
+        {"zlib data cut short", [](const fs::path& f) { cutLayerData(f, "zlib"); }, "Zlib"},
+        {"gzip data cut short", [](const fs::path& f) { cutLayerData(f, "gzip"); }, "Meta"},
+        {"csv row short", [](const fs::path& f) { replaceIn(f, "2,1,1,3,", "2,1,1,"); }, "Background"},
+        {"layer renamed", [](const fs::path& f) { replaceIn(f, "name=\"Meta\"", "name=\"Meta2\""); }, "Meta"},
+        {"object renamed", [](const fs::path& f) { replaceIn(f, "name=\"goal\"", "name=\"end\""); }, "goal"},
+        {"unclosed map", [](const fs::path& f) { replaceIn(f, "</map>", ""); }, "map.tmx"},
     };
     const fs::path map = dir_ / "maze/map.tmx";
     const std::string saved = readFile(map);
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.from);
-        replaceIn(map, c.from, c.to);
+        SCOPED_TRACE(c.what);
+        c.apply(map);
         const ToolRun run = checkMap();
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_NE(run.output.find("maze/map.tmx: malformed: "), std::string::npos) << run.output;

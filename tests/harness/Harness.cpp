@@ -7,6 +7,7 @@
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/HostCalls.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/SpriteFrameCache.h"
@@ -52,6 +53,7 @@ Harness::Harness(std::vector<std::string> extraSearchPaths) {
     paths.insert(paths.end(), extraSearchPaths.begin(), extraSearchPaths.end());
     engine::FileUtils::instance().setSearchPaths(paths);
     engine::Random::instance().seed(12345);
+    engine::HostCalls::setCurrent(&host_.calls());
     sink_ = engine::Trace::instance().addSink([this](const std::string& line) {
         TraceEvent e;
         e.line = line;
@@ -62,6 +64,7 @@ Harness::Harness(std::vector<std::string> extraSearchPaths) {
 
 Harness::~Harness() {
     resetEngine();
+    engine::HostCalls::setCurrent(nullptr);
     engine::Trace::instance().removeSink(sink_);
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 // Plays the library in virtual time for tests: a fresh engine per harness, frames of 1/60 s, a finger,
-// the back key, node look-ups, and the trace of everything that happened.
+// the back key, node look-ups, and the trace of everything that happened. The host is the desktop's
+// stand-in for the activity, so host calls show as `host` events.
 #include <functional>
 #include <string>
 #include <vector>
 
 #include <rapidjson/document.h>
 
+#include "LocalActivity.h"
 #include "engine/FrameDriver.h"
 #include "engine/Node.h"
 
@@ -45,6 +47,10 @@ public:
     void back() { driver_.backKey(); }
     double now() const;
 
+    // The host activity the game calls: remove or redefine its methods through host().calls().
+    LocalActivity& host() { return host_; }
+    void setNetwork(bool available) { host_.setNetwork(available); }
+
     // Nodes of the running scene (depth first, drawing order).
     engine::Node* scene() const;
     engine::Node* findByClass(const std::string& className) const;
@@ -64,6 +70,7 @@ public:
 
 private:
     engine::FrameDriver driver_;
+    LocalActivity host_;
     std::vector<TraceEvent> events_;
     int sink_ = -1;
 };

@@ -18,10 +18,6 @@ std::vector<uint8_t> encodePvrCcz(const Canvas& canvas);
 std::vector<uint8_t> encodeTexture(const Canvas& canvas, const std::string& path);
 bool isPvrCczName(const std::string& path);
 
-std::vector<uint8_t> zlibCompress(std::span<const uint8_t> data);
-std::vector<uint8_t> gzipCompress(std::span<const uint8_t> data);
-std::string base64(std::span<const uint8_t> data);
-
 // 16-bit mono PCM in a RIFF WAVE container.
 std::vector<uint8_t> encodeWav(const std::vector<int16_t>& samples, int sampleRate);
 

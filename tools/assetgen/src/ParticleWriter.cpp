@@ -5,6 +5,7 @@
 #include "Encode.h"
 #include "PlistWriter.h"
 #include "Writers.h"
+#include "engine/Codec.h"
 
 namespace assetgen {
 namespace {
@@ -93,7 +94,11 @@ void writeParticle(const Asset& asset, PackWriter& pack) {
     plist.AddMember("maxParticles", 200, alloc);
     plist.AddMember("configName", rapidjson::Value(baseName(asset.path).c_str(), alloc), alloc);
     plist.AddMember("textureFileName", rapidjson::Value(baseName(texturePath).c_str(), alloc), alloc);
-    plist.AddMember("textureImageData", rapidjson::Value(base64(gzipCompress(png)).c_str(), alloc), alloc);
+    plist.AddMember(
+        "textureImageData",
+        rapidjson::Value(
+            engine::base64Encode(engine::deflateBytes(png, engine::DeflateWrapper::Gzip)).c_str(), alloc),
+        alloc);
 
     if (spec.HasMember("settings")) {
         if (!spec["settings"].IsObject())

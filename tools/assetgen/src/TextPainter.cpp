@@ -1,51 +1,48 @@
 #include "TextPainter.h"
 
 #include <algorithm>
-#include <vector>
+#include <cmath>
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#include <stb_easy_font.h>
-#pragma GCC diagnostic pop
+#include "engine/Font.h"
 
 namespace assetgen {
 namespace {
 
-// stb_easy_font emits quads of four vertices, each x, y, z floats and an RGBA colour.
-struct EasyFontVertex {
-    float x, y, z;
-    unsigned char rgba[4];
-};
-constexpr int kQuadVertices = 4;
-constexpr size_t kVertexBufferBytes = 256 * 1024;
+// Labels use the bundled bold face; its file is found in the system's font folder when no search
+// path holds it.
+constexpr const char* kLabelFont = "Helvetica-Bold";
+constexpr float kProbeSize = 100.0f;
+constexpr float kSmallestLabel = 6.0f;
 
 }  // namespace
 
 void drawLabel(Canvas& canvas, const std::string& text, int maxWidth, int maxHeight, Rgba colour) {
-    std::vector<char> line(text.begin(), text.end());
-    line.push_back('\0');
-    const int textWidth = stb_easy_font_width(line.data());
-    const int textHeight = stb_easy_font_height(line.data());
-    if (textWidth <= 0 || textHeight <= 0)
+    const auto font = engine::Font::forName(kLabelFont);
+    if (!font)
         return;
-    // Whole-pixel scaling keeps the strokes crisp.
-    const int scale = std::max(1, std::min(maxWidth / textWidth, maxHeight / textHeight));
-    const int originX = (canvas.width - textWidth * scale) / 2;
-    const int originY = (canvas.height - textHeight * scale) / 2;
-
-    std::vector<EasyFontVertex> vertices(kVertexBufferBytes / sizeof(EasyFontVertex));
-    unsigned char unused[4] = {0, 0, 0, 0};
-    const int quads = stb_easy_font_print(0, 0, line.data(), unused, vertices.data(),
-                                          static_cast<int>(vertices.size() * sizeof(EasyFontVertex)));
-    for (int q = 0; q < quads; ++q) {
-        const EasyFontVertex* v = &vertices[static_cast<size_t>(q) * kQuadVertices];
-        const float x0 = std::min({v[0].x, v[1].x, v[2].x, v[3].x});
-        const float x1 = std::max({v[0].x, v[1].x, v[2].x, v[3].x});
-        const float y0 = std::min({v[0].y, v[1].y, v[2].y, v[3].y});
-        const float y1 = std::max({v[0].y, v[1].y, v[2].y, v[3].y});
-        canvas.fillRect(originX + static_cast<int>(x0 * scale), originY + static_cast<int>(y0 * scale),
-                        static_cast<int>((x1 - x0) * scale), static_cast<int>((y1 - y0) * scale), colour);
+    const engine::TextSize probe = font->measure(text, kProbeSize);
+    if (probe.width <= 0 || probe.height <= 0)
+        return;
+    const float size =
+        std::floor(std::min(kProbeSize * maxWidth / probe.width, kProbeSize * maxHeight / probe.height));
+    if (size < kSmallestLabel)
+        return;
+    const engine::AlphaBitmap glyphs = font->rasterizeAlpha(text, size, engine::TextAlign::Center);
+    const int originX = (canvas.width - glyphs.width) / 2;
+    const int originY = (canvas.height - glyphs.height) / 2;
+    for (int y = 0; y < glyphs.height; ++y) {
+        const int row = originY + y;
+        if (row < 0 || row >= canvas.height)
+            continue;
+        for (int x = 0; x < glyphs.width; ++x) {
+            const int col = originX + x;
+            const int coverage = glyphs.alpha[static_cast<size_t>(y) * glyphs.width + x];
+            if (col < 0 || col >= canvas.width || coverage == 0)
+                continue;
+            uint8_t* p = &canvas.pixels[(static_cast<size_t>(row) * canvas.width + col) * 4];
+            for (int c = 0; c < 3; ++c)
+                p[c] = static_cast<uint8_t>((colour[c] * coverage + p[c] * (255 - coverage)) / 255);
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include "Canvas.h"
 #include "Encode.h"
 #include "Writers.h"
+#include "engine/Codec.h"
 
 namespace assetgen {
 namespace {
@@ -95,11 +96,13 @@ std::string layerData(const std::vector<uint32_t>& tiles, int width, const std::
     for (uint32_t gid : tiles)
         for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<uint8_t>(gid >> shift));
     if (encoding == "base64")
-        return "<data encoding=\"base64\">" + base64(bytes) + "</data>";
+        return "<data encoding=\"base64\">" + engine::base64Encode(bytes) + "</data>";
     if (encoding == "base64-zlib")
-        return "<data encoding=\"base64\" compression=\"zlib\">" + base64(zlibCompress(bytes)) + "</data>";
+        return "<data encoding=\"base64\" compression=\"zlib\">" +
+               engine::base64Encode(engine::deflateBytes(bytes)) + "</data>";
     if (encoding == "base64-gzip")
-        return "<data encoding=\"base64\" compression=\"gzip\">" + base64(gzipCompress(bytes)) + "</data>";
+        return "<data encoding=\"base64\" compression=\"gzip\">" +
+               engine::base64Encode(engine::deflateBytes(bytes, engine::DeflateWrapper::Gzip)) + "</data>";
     throw std::runtime_error("unknown layer encoding \"" + encoding +
                              "\" (csv, base64, base64-zlib, base64-gzip)");
 }
