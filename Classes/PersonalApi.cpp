@@ -4,6 +4,7 @@
 #include "engine/Log.h"
 #include "engine/Plist.h"
 #include "engine/SpriteFrameCache.h"
+#include "engine/Trace.h"
 
 using namespace engine;
 

@@ -6,6 +6,7 @@
 #include "engine/Director.h"
 #include "engine/Random.h"
 #include "engine/SpriteFrameCache.h"
+#include "engine/Trace.h"
 #include "engine/TextureCache.h"
 
 using namespace engine;
