@@ -111,7 +111,10 @@ void Director::mainLoop(double dt) {
 }
 
 void Director::drawScene() {
-    if (renderer_ && running_) running_->visit(*renderer_, AffineTransform::identity(), 255);
+    if (!renderer_) return;
+    renderer_->beginFrame();
+    if (running_) running_->visit(*renderer_, AffineTransform::identity(), 255);
+    renderer_->endFrame();
 }
 
 void Director::addKeypadDelegate(Layer* layer) {

@@ -1,6 +1,8 @@
 #include "engine/Texture2D.h"
 
 #include <atomic>
+#include <map>
+#include <mutex>
 
 #include "engine/FileUtils.h"
 #include "engine/TextureCache.h"
@@ -10,10 +12,42 @@ namespace engine {
 
 namespace {
 std::atomic<uint64_t> gNextTextureId{1};
+
+struct DestroyedListeners {
+    std::mutex mutex;
+    std::map<int, Texture2D::DestroyedListener> listeners;
+    int next = 1;
+};
+
+// Never destroyed: textures held by other singletons still go during static destruction.
+DestroyedListeners& destroyedListeners() {
+    static auto* registry = new DestroyedListeners;
+    return *registry;
 }
+}  // namespace
 
 Texture2D::Texture2D(Image image, std::string key)
     : image_(std::move(image)), key_(std::move(key)), id_(gNextTextureId++) {}
+
+Texture2D::~Texture2D() {
+    auto& registry = destroyedListeners();
+    std::lock_guard lock(registry.mutex);
+    for (auto& [handle, listener] : registry.listeners) listener(id_);
+}
+
+int Texture2D::addDestroyedListener(DestroyedListener listener) {
+    auto& registry = destroyedListeners();
+    std::lock_guard lock(registry.mutex);
+    int handle = registry.next++;
+    registry.listeners.emplace(handle, std::move(listener));
+    return handle;
+}
+
+void Texture2D::removeDestroyedListener(int handle) {
+    auto& registry = destroyedListeners();
+    std::lock_guard lock(registry.mutex);
+    registry.listeners.erase(handle);
+}
 
 RefPtr<Texture2D> Texture2D::createWithImage(Image image, std::string key) {
     return RefPtr<Texture2D>(new Texture2D(std::move(image), std::move(key)));

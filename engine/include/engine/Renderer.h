@@ -46,8 +46,15 @@ struct Quad {
 class Renderer {
 public:
     virtual ~Renderer() = default;
+    // Around the quads of one frame: the frame starts cleared and ends with everything drawn.
+    virtual void beginFrame() {}
+    virtual void endFrame() {}
     // texture null: a solid colour quad.
     virtual void drawQuads(Texture2D* texture, BlendFunc blend, const Quad* quads, size_t count) = 0;
+    // The drawing context was recreated (a second surface report): invalidateContext() forgets what
+    // lived in the old one, reloadAll() makes shaders and textures again in the current one.
+    virtual void invalidateContext() {}
+    virtual void reloadAll() {}
 };
 
 }  // namespace engine

@@ -1,0 +1,76 @@
+#pragma once
+// The OpenGL ES 2.0 renderer. Consecutive quads of one texture and blend function go out as one draw
+// call; the design area (1280 × 768 points) is stretched onto the whole viewport. It needs a current
+// GL ES 2 context while it is made, used and destroyed.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/Image.h"
+#include "engine/Renderer.h"
+#include "engine/Texture2D.h"
+
+namespace engine {
+
+class GlProgram;
+class GlTextures;
+
+struct RenderStats {
+    unsigned drawCalls = 0;
+    unsigned quads = 0;
+};
+
+class GLES2Renderer : public Renderer {
+public:
+    GLES2Renderer();
+    ~GLES2Renderer() override;
+    GLES2Renderer(const GLES2Renderer&) = delete;
+    GLES2Renderer& operator=(const GLES2Renderer&) = delete;
+
+    // Size of the surface in pixels; the default is the director's frame size at each frame start.
+    void setViewportSize(int width, int height);
+    void setClearColor(Color4B color) { clearColor_ = color; }
+
+    void beginFrame() override;
+    void drawQuads(Texture2D* texture, BlendFunc blend, const Quad* quads, size_t count) override;
+    void endFrame() override;
+
+    // The context was lost with everything in it: forget the handles without deleting them.
+    void invalidateContext() override;
+    // Makes shaders and buffers again and uploads every texture still in use.
+    void reloadAll() override;
+
+    // What the last finished frame cost, and what the current one has cost so far.
+    RenderStats lastFrameStats() const { return lastStats_; }
+    RenderStats frameStats() const { return stats_; }
+    // GL textures held now (one per live Texture2D that has been drawn).
+    size_t uploadedTextureCount() const;
+
+    // The current framebuffer's pixels, rows from top to bottom.
+    Image readPixels() const;
+
+private:
+    struct Batch {
+        RefPtr<Texture2D> texture;  // held until the batch is drawn
+        BlendFunc blend;
+    };
+    void createGlObjects();
+    void flush();
+    void viewportFromDirector();
+
+    std::unique_ptr<GlProgram> textured_;
+    std::unique_ptr<GlProgram> solid_;
+    std::unique_ptr<GlTextures> textures_;
+    unsigned vertexBuffer_ = 0;
+    unsigned indexBuffer_ = 0;
+    std::vector<Quad> pending_;
+    Batch batch_;
+    bool haveBlend_ = false;
+    BlendFunc currentBlend_;
+    int viewportWidth_ = 0, viewportHeight_ = 0;
+    bool fixedViewport_ = false;
+    Color4B clearColor_{0, 0, 0, 255};
+    RenderStats stats_, lastStats_;
+};
+
+}  // namespace engine

@@ -1,0 +1,226 @@
+#include "engine/GLES2Renderer.h"
+
+#include <cstddef>
+#include <cstring>
+
+#include <GLES2/gl2.h>
+
+#include "GlProgram.h"
+#include "GlTextures.h"
+#include "engine/Director.h"
+#include "engine/Texture2D.h"
+
+namespace engine {
+
+namespace {
+
+// Indices are 16 bits in GL ES 2, so one draw call reaches at most 65536 vertices.
+constexpr size_t kMaxQuadsPerBatch = 65536 / 4;
+constexpr size_t kIndicesPerQuad = 6;
+
+const char* const kVertexShader = R"(
+attribute vec2 a_position;
+attribute vec2 a_texCoord;
+attribute vec4 a_color;
+uniform vec4 u_projection;
+varying vec2 v_texCoord;
+varying vec4 v_color;
+void main() {
+    gl_Position = vec4(a_position * u_projection.xy + u_projection.zw, 0.0, 1.0);
+    v_texCoord = a_texCoord;
+    v_color = a_color;
+}
+)";
+
+const char* const kTexturedFragmentShader = R"(
+precision mediump float;
+varying vec2 v_texCoord;
+varying vec4 v_color;
+uniform sampler2D u_texture;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_texCoord) * v_color;
+}
+)";
+
+const char* const kSolidFragmentShader = R"(
+precision mediump float;
+varying vec4 v_color;
+void main() {
+    gl_FragColor = v_color;
+}
+)";
+
+static_assert(sizeof(Vertex) == 20 && sizeof(Quad) == 4 * sizeof(Vertex), "quads go to GL as they are");
+
+// Design points onto clip space: the whole design area fills the viewport (exact fit).
+void setProjection(const GlProgram& program) {
+    program.use();
+    glUniform4f(program.uniform("u_projection"), 2 / Director::kDesignWidth, 2 / Director::kDesignHeight, -1, -1);
+}
+
+}  // namespace
+
+GLES2Renderer::GLES2Renderer() : textures_(std::make_unique<GlTextures>()) {
+    pending_.reserve(1024);
+    createGlObjects();
+}
+
+GLES2Renderer::~GLES2Renderer() {
+    if (vertexBuffer_) glDeleteBuffers(1, &vertexBuffer_);
+    if (indexBuffer_) glDeleteBuffers(1, &indexBuffer_);
+}
+
+void GLES2Renderer::createGlObjects() {
+    textured_ = std::make_unique<GlProgram>("textured", kVertexShader, kTexturedFragmentShader);
+    solid_ = std::make_unique<GlProgram>("solid", kVertexShader, kSolidFragmentShader);
+    if (textured_->valid()) {
+        textured_->use();
+        glUniform1i(textured_->uniform("u_texture"), 0);
+    }
+
+    // Every quad is two triangles over its corners bl, br, tl, tr.
+    std::vector<uint16_t> indices(kMaxQuadsPerBatch * kIndicesPerQuad);
+    for (size_t q = 0; q < kMaxQuadsPerBatch; ++q) {
+        auto base = static_cast<uint16_t>(q * 4);
+        uint16_t* i = &indices[q * kIndicesPerQuad];
+        i[0] = base;
+        i[1] = static_cast<uint16_t>(base + 1);
+        i[2] = static_cast<uint16_t>(base + 2);
+        i[3] = static_cast<uint16_t>(base + 1);
+        i[4] = static_cast<uint16_t>(base + 3);
+        i[5] = static_cast<uint16_t>(base + 2);
+    }
+    glGenBuffers(1, &indexBuffer_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)),
+                 indices.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &vertexBuffer_);
+    haveBlend_ = false;
+}
+
+void GLES2Renderer::setViewportSize(int width, int height) {
+    viewportWidth_ = width;
+    viewportHeight_ = height;
+    fixedViewport_ = true;
+}
+
+void GLES2Renderer::viewportFromDirector() {
+    Size frame = Director::getInstance()->getFrameSize();
+    viewportWidth_ = static_cast<int>(frame.width);
+    viewportHeight_ = static_cast<int>(frame.height);
+}
+
+void GLES2Renderer::beginFrame() {
+    if (!fixedViewport_) viewportFromDirector();
+    stats_ = {};
+    pending_.clear();
+    batch_ = {};
+    textures_->collectGarbage();
+
+    glViewport(0, 0, viewportWidth_, viewportHeight_);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_BLEND);
+    haveBlend_ = false;
+    glClearColor(clearColor_.r / 255.f, clearColor_.g / 255.f, clearColor_.b / 255.f, clearColor_.a / 255.f);
+    glClear(GL_COLOR_BUFFER_BIT);
+
+    glActiveTexture(GL_TEXTURE0);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    glEnableVertexAttribArray(kAttribPosition);
+    glEnableVertexAttribArray(kAttribTexCoord);
+    glEnableVertexAttribArray(kAttribColor);
+    glVertexAttribPointer(kAttribPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, x)));
+    glVertexAttribPointer(kAttribTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, u)));
+    glVertexAttribPointer(kAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, color)));
+    if (textured_->valid()) setProjection(*textured_);
+    if (solid_->valid()) setProjection(*solid_);
+}
+
+void GLES2Renderer::drawQuads(Texture2D* texture, BlendFunc blend, const Quad* quads, size_t count) {
+    if (count == 0) return;
+    if (!pending_.empty() && (texture != batch_.texture.get() || !(blend == batch_.blend))) flush();
+    batch_.texture = texture;
+    batch_.blend = blend;
+    while (count > 0) {
+        size_t room = kMaxQuadsPerBatch - pending_.size();
+        size_t take = count < room ? count : room;
+        pending_.insert(pending_.end(), quads, quads + take);
+        quads += take;
+        count -= take;
+        if (pending_.size() == kMaxQuadsPerBatch) flush();
+    }
+}
+
+void GLES2Renderer::flush() {
+    if (pending_.empty()) return;
+    const GlProgram& program = batch_.texture ? *textured_ : *solid_;
+    GLuint handle = batch_.texture ? textures_->handleFor(batch_.texture.get()) : 0;
+    if (program.valid() && (!batch_.texture || handle)) {
+        program.use();
+        if (handle) glBindTexture(GL_TEXTURE_2D, handle);
+        if (!haveBlend_ || !(currentBlend_ == batch_.blend)) {
+            glBlendFunc(batch_.blend.src, batch_.blend.dst);
+            currentBlend_ = batch_.blend;
+            haveBlend_ = true;
+        }
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(pending_.size() * sizeof(Quad)), pending_.data(),
+                     GL_STREAM_DRAW);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(pending_.size() * kIndicesPerQuad), GL_UNSIGNED_SHORT,
+                       nullptr);
+        ++stats_.drawCalls;
+        stats_.quads += static_cast<unsigned>(pending_.size());
+    }
+    pending_.clear();
+}
+
+void GLES2Renderer::endFrame() {
+    flush();
+    batch_ = {};
+    lastStats_ = stats_;
+}
+
+void GLES2Renderer::invalidateContext() {
+    textured_->forget();
+    solid_->forget();
+    vertexBuffer_ = 0;
+    indexBuffer_ = 0;
+    textures_->forgetAll();
+    pending_.clear();
+    batch_ = {};
+    haveBlend_ = false;
+}
+
+void GLES2Renderer::reloadAll() {
+    if (vertexBuffer_) glDeleteBuffers(1, &vertexBuffer_);
+    if (indexBuffer_) glDeleteBuffers(1, &indexBuffer_);
+    createGlObjects();
+    textures_->uploadAll();
+}
+
+size_t GLES2Renderer::uploadedTextureCount() const { return textures_->size(); }
+
+Image GLES2Renderer::readPixels() const {
+    Image image;
+    image.width = viewportWidth_;
+    image.height = viewportHeight_;
+    if (image.width <= 0 || image.height <= 0) return image;
+    size_t row = static_cast<size_t>(image.width) * 4;
+    std::vector<uint8_t> bottomUp(row * static_cast<size_t>(image.height));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    image.rgba.resize(bottomUp.size());
+    for (int y = 0; y < image.height; ++y)
+        std::memcpy(&image.rgba[static_cast<size_t>(y) * row],
+                    &bottomUp[static_cast<size_t>(image.height - 1 - y) * row], row);
+    // The screen shows no transparency; blending leaves arbitrary alpha in the framebuffer.
+    for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
+    return image;
+}
+
+}  // namespace engine

@@ -1,0 +1,78 @@
+#include "GlTextures.h"
+
+#include "engine/Texture2D.h"
+
+namespace engine {
+
+GlTextures::GlTextures() {
+    listener_ = Texture2D::addDestroyedListener([this](uint64_t id) { textureDestroyed(id); });
+}
+
+GlTextures::~GlTextures() {
+    Texture2D::removeDestroyedListener(listener_);
+    collectGarbage();
+    for (auto& [id, entry] : entries_)
+        if (entry.handle) glDeleteTextures(1, &entry.handle);
+}
+
+GLuint GlTextures::upload(const Texture2D& texture) {
+    const Image& image = texture.image();
+    if (image.width <= 0 || image.height <= 0) return 0;
+    GLuint handle = 0;
+    glGenTextures(1, &handle);
+    glBindTexture(GL_TEXTURE_2D, handle);
+    // Pictures of any size: GL ES 2 allows non-power-of-two textures only unrepeated and unmipmapped.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // Rows go up top row first, so texture coordinate v counts from the top row.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 image.rgba.data());
+    return handle;
+}
+
+GLuint GlTextures::handleFor(Texture2D* texture) {
+    std::lock_guard lock(mutex_);
+    auto [it, added] = entries_.try_emplace(texture->id(), Entry{texture, 0});
+    if (it->second.handle == 0) it->second.handle = upload(*texture);
+    return it->second.handle;
+}
+
+void GlTextures::textureDestroyed(uint64_t id) {
+    std::lock_guard lock(mutex_);
+    auto it = entries_.find(id);
+    if (it == entries_.end()) return;
+    // GL calls wait for the drawing code: this can run wherever the last reference went.
+    if (it->second.handle) orphans_.push_back(it->second.handle);
+    entries_.erase(it);
+}
+
+void GlTextures::collectGarbage() {
+    std::vector<GLuint> orphans;
+    {
+        std::lock_guard lock(mutex_);
+        orphans.swap(orphans_);
+    }
+    if (!orphans.empty()) glDeleteTextures(static_cast<GLsizei>(orphans.size()), orphans.data());
+}
+
+void GlTextures::forgetAll() {
+    std::lock_guard lock(mutex_);
+    orphans_.clear();
+    for (auto& [id, entry] : entries_) entry.handle = 0;
+}
+
+void GlTextures::uploadAll() {
+    std::lock_guard lock(mutex_);
+    for (auto& [id, entry] : entries_)
+        if (entry.handle == 0) entry.handle = upload(*entry.texture);
+}
+
+size_t GlTextures::size() const {
+    std::lock_guard lock(mutex_);
+    return entries_.size();
+}
+
+}  // namespace engine
