@@ -48,8 +48,8 @@ void LayerManeger::addButton(const std::string& normalImage, const std::string& 
     if (!parent) return;
     auto item = MenuItemSprite::create(Sprite::create(normalImage), Sprite::create(selectedImage), std::move(handler));
     if (!item) return;
-    item->setTag(tag);
     auto menu = Menu::createWithItem(item);
+    item->setTag(tag);
     menu->setTag(tag);
     menu->setPosition(position);
     parent->addChild(menu, kButtonZOrder, tag);

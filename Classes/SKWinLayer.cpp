@@ -97,9 +97,12 @@ bool SKWinLayer::init() {
 }
 
 void SKWinLayer::startCelebration() {
-    if (Node* backdrop = getChildByTag(kTagBackdrop))
+    if (Node* backdrop = getChildByTag(kTagBackdrop)) {
+        // The backdrop comes up from transparent.
+        backdrop->setOpacity(0);
         backdrop->runAction(
             Sequence::create({FadeIn::create(kBackdropFadeSeconds), DelayTime::create(kBackdropRestSeconds)}));
+    }
     for (const Ray& ray : kRays)
         if (Node* node = getChildByTag(ray.tag))
             node->runAction(RepeatForever::create(RotateBy::create(kRayTurnSeconds, ray.degreesPerTurn)));

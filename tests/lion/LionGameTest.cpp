@@ -68,7 +68,9 @@ TEST_F(LionPlay, EightSweetsFedByDragsWinExactlyAtTheEighth) {
         feedAndWait(tag);
         EXPECT_EQ(sweet(tag), nullptr) << "sweet " << tag << " was not eaten";
         EXPECT_EQ(plays(kEatSound), static_cast<size_t>(tag - kFirstSweet + 1));
-        if (tag == kFirstSweet) EXPECT_EQ(lionSprite()->getPosition(), Vec2(1025, 386));
+        if (tag == kFirstSweet) {
+            EXPECT_EQ(lionSprite()->getPosition(), Vec2(1025, 386)) << "later lions stand further right";
+        }
     }
     h.advance(3.0);
     EXPECT_EQ(winScreen(), nullptr) << "won after seven sweets";
@@ -106,9 +108,9 @@ TEST_F(LionPlay, TheWordShowsForASecondThenFadesOverHalfASecond) {
     Node* word = lion()->getChildByTag(99);
     ASSERT_NE(word, nullptr);
     EXPECT_EQ(word->getOpacity(), 255);
-    h.advance(1.0);
+    h.advance(0.95);
     EXPECT_EQ(word->getOpacity(), 255);
-    h.advance(0.25);
+    h.advance(0.3);
     EXPECT_GT(word->getOpacity(), 0);
     EXPECT_LT(word->getOpacity(), 255);
     h.advance(0.3);

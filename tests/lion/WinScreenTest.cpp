@@ -36,6 +36,7 @@ protected:
 
 TEST_F(WinScreen, IsLaidOverTheGameAndCelebrates) {
     double shown = win();
+    h.frame();
     Node* screen = winScreen();
     ASSERT_EQ(h.scene()->getChildrenCount(), 2u);
     EXPECT_EQ(h.scene()->getChildren().back().get(), screen) << "the win screen lies above the game";
