@@ -26,12 +26,14 @@ const std::array<PuzzleGame, 2> kPuzzles{{
 
 const AnimalGame* findAnimalGame(int wayToInToLayer) {
     for (const auto& game : kAnimalGames)
-        if (game.id == wayToInToLayer) return &game;
+        if (game.id == wayToInToLayer)
+            return &game;
     return nullptr;
 }
 
 const PuzzleGame* findPuzzle(TargetScenes sceneId) {
     for (const auto& puzzle : kPuzzles)
-        if (puzzle.sceneId == sceneId) return &puzzle;
+        if (puzzle.sceneId == sceneId)
+            return &puzzle;
     return nullptr;
 }

@@ -31,23 +31,32 @@ LayerManeger::~LayerManeger() {
 }
 
 bool LayerManeger::init() {
-    if (!Layer::init()) return false;
+    if (!Layer::init())
+        return false;
     Size win = Director::getInstance()->getWinSize();
-    addButton(kBackImage, kBackImage, this, [this](Ref* sender) { BackTuffleMain(sender); },
-              Vec2(kBackXFraction * win.width, kBackYFraction * win.height), kBackButtonTag);
+    addButton(
+        kBackImage, kBackImage, this, [this](Ref* sender) { BackTuffleMain(sender); },
+        Vec2(kBackXFraction * win.width, kBackYFraction * win.height), kBackButtonTag);
     currentEffectId = kNoEffect;
     return true;
 }
 
-void LayerManeger::onEnter() { Layer::onEnter(); }
+void LayerManeger::onEnter() {
+    Layer::onEnter();
+}
 
-void LayerManeger::onExit() { Layer::onExit(); }
+void LayerManeger::onExit() {
+    Layer::onExit();
+}
 
 void LayerManeger::addButton(const std::string& normalImage, const std::string& selectedImage, Node* parent,
                              MenuItem::Callback handler, Vec2 position, int tag) {
-    if (!parent) return;
-    auto item = MenuItemSprite::create(Sprite::create(normalImage), Sprite::create(selectedImage), std::move(handler));
-    if (!item) return;
+    if (!parent)
+        return;
+    auto item = MenuItemSprite::create(Sprite::create(normalImage), Sprite::create(selectedImage),
+                                       std::move(handler));
+    if (!item)
+        return;
     auto menu = Menu::createWithItem(item);
     item->setTag(tag);
     menu->setTag(tag);
@@ -56,14 +65,18 @@ void LayerManeger::addButton(const std::string& normalImage, const std::string& 
 }
 
 void LayerManeger::BackTuffleMain(Ref* /*sender*/) {
-    if (!backEnabled) return;
+    if (!backEnabled)
+        return;
     backEnabled = false;
-    if (currentEffectId != kNoEffect) AudioEngine::instance().stopAllEffects();
+    if (currentEffectId != kNoEffect)
+        AudioEngine::instance().stopAllEffects();
     AudioEngine::instance().playEffect(kClickSound);
     goToMainScreen();
 }
 
-void LayerManeger::whichLayerWin(int id) { gameId = id; }
+void LayerManeger::whichLayerWin(int id) {
+    gameId = id;
+}
 
 void LayerManeger::winLayerToMain() {
     if (Node* scene = getParent()) {
@@ -72,11 +85,13 @@ void LayerManeger::winLayerToMain() {
             scene->addChild(win, kWinLayerZOrder);
         }
     }
-    runAction(
-        Sequence::create({DelayTime::create(kEffectCutSeconds), CallFunc::create([this] { AutoBackTuffleMain(); })}));
-    if (winLayer) winLayer->whichLayerTag(gameId);
+    runAction(Sequence::create(
+        {DelayTime::create(kEffectCutSeconds), CallFunc::create([this] { AutoBackTuffleMain(); })}));
+    if (winLayer)
+        winLayer->whichLayerTag(gameId);
 }
 
 void LayerManeger::AutoBackTuffleMain() {
-    if (currentEffectId != kNoEffect) AudioEngine::instance().stopEffect(static_cast<unsigned>(currentEffectId));
+    if (currentEffectId != kNoEffect)
+        AudioEngine::instance().stopEffect(static_cast<unsigned>(currentEffectId));
 }

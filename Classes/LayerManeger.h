@@ -9,7 +9,7 @@
 class SKWinLayer;
 
 class LayerManeger : public engine::Layer {
-public:
+  public:
     ~LayerManeger() override;
 
     // Builds the layer and its back button; the game's own build runs this first.
@@ -29,7 +29,7 @@ public:
     void winLayerToMain();
     void AutoBackTuffleMain();
 
-protected:
+  protected:
     bool backEnabled = true;
     // The effect started last, as the audio engine numbered it; -1 for none.
     int currentEffectId = -1;

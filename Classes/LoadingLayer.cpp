@@ -28,14 +28,18 @@ constexpr const char* kAnalyticsMethod = "sendMSG_UmengEvent";
 
 RefPtr<LoadingLayer> LoadingLayer::initWithTargetLayer(TargetScenes targetScene, int wayToInToLayer) {
     auto loading = makeRef<LoadingLayer>();
-    if (!loading->initLayer(targetScene, wayToInToLayer)) return nullptr;
+    if (!loading->initLayer(targetScene, wayToInToLayer))
+        return nullptr;
     return loading;
 }
 
-bool LoadingLayer::isAnimalGameId(int wayToInToLayer) { return findAnimalGame(wayToInToLayer) != nullptr; }
+bool LoadingLayer::isAnimalGameId(int wayToInToLayer) {
+    return findAnimalGame(wayToInToLayer) != nullptr;
+}
 
 bool LoadingLayer::initLayer(TargetScenes target, int gameId) {
-    if (!Scene::init()) return false;
+    if (!Scene::init())
+        return false;
     SpriteFrameCache::instance().addSpriteFramesWithFile(kAnimalActionAtlas);
 
     Size win = Director::getInstance()->getWinSize();
@@ -51,7 +55,8 @@ bool LoadingLayer::initLayer(TargetScenes target, int gameId) {
         label->setPosition(kLabelXFraction * win.width, kLabelYFraction * win.height);
         addChild(label, 0);
     }
-    runAction(Sequence::create({DelayTime::create(kLoadingSeconds), CallFunc::create([this] { ReplaceMySecene(); })}));
+    runAction(Sequence::create(
+        {DelayTime::create(kLoadingSeconds), CallFunc::create([this] { ReplaceMySecene(); })}));
     return true;
 }
 

@@ -11,7 +11,7 @@ enum TargetScenes : int {
 };
 
 class LoadingLayer : public engine::Scene {
-public:
+  public:
     // A built loading scene for the identifiers, to be handed at once to the director's replace.
     static engine::RefPtr<LoadingLayer> initWithTargetLayer(TargetScenes targetScene, int wayToInToLayer);
     // True for the game identifiers of the eight animal games.
@@ -21,7 +21,7 @@ public:
     // Builds the target scene and shows it in place of this one.
     void ReplaceMySecene();
 
-private:
+  private:
     void replaceWithAnimalGame();
     void replaceWithPuzzle();
 

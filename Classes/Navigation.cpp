@@ -9,8 +9,11 @@ namespace {
 constexpr float kMainScreenFadeSeconds = 0.3f;
 }
 
-RefPtr<Scene> newMainScreenScene() { return Scene::create(); }
+RefPtr<Scene> newMainScreenScene() {
+    return Scene::create();
+}
 
 void goToMainScreen() {
-    Director::getInstance()->replaceScene(TransitionCrossFade::create(kMainScreenFadeSeconds, newMainScreenScene()));
+    Director::getInstance()->replaceScene(
+        TransitionCrossFade::create(kMainScreenFadeSeconds, newMainScreenScene()));
 }

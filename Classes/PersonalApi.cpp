@@ -43,7 +43,8 @@ SpriteBatchNode* PersonalApi::addBatchNode2(const std::string& baseName, Node* p
     SpriteBatchNode* raw = nullptr;
     if (auto batch = SpriteBatchNode::create(baseName + ".pvr.ccz", kBatchCapacity)) {
         raw = batch.get();
-        if (parent) parent->addChild(batch, 0);
+        if (parent)
+            parent->addChild(batch, 0);
     }
     addPlist(baseName.c_str());
     return raw;
@@ -58,7 +59,8 @@ std::vector<RefPtr<SpriteFrame>> PersonalApi::getArrayOfFrames(int count, const 
                                                                int minDigits) {
     std::vector<RefPtr<SpriteFrame>> frames;
     for (int i = 1; i <= count; ++i)
-        if (SpriteFrame* frame = SpriteFrameCache::instance().spriteFrameByName(frameName(baseName, i, minDigits)))
+        if (SpriteFrame* frame =
+                SpriteFrameCache::instance().spriteFrameByName(frameName(baseName, i, minDigits)))
             frames.emplace_back(frame);
     return frames;
 }
@@ -66,14 +68,16 @@ std::vector<RefPtr<SpriteFrame>> PersonalApi::getArrayOfFrames(int count, const 
 void PersonalApi::buildAction(int count, const std::string& baseName, int minDigits, float secondsPerFrame,
                               float pauseSeconds, Node* target) {
     auto frames = getArrayOfFrames(count, baseName, minDigits);
-    if (!target || frames.empty()) return;
+    if (!target || frames.empty())
+        return;
     auto animate = Animate::create(Animation::create(std::move(frames), secondsPerFrame));
     target->runAction(RepeatForever::create(Sequence::create({animate, DelayTime::create(pauseSeconds)})));
 }
 
 void PersonalApi::creatSpriteByPlist(const std::string& layoutFile, const std::string& key, Node* parent) {
     auto layout = loadPlist(layoutFile);
-    if (!layout || !parent) return;
+    if (!layout || !parent)
+        return;
     const PlistValue* entries = layout->find(key);
     if (!entries || !entries->isArray()) {
         reportMissing(layoutFile, "no array under \"" + key + "\"");
@@ -81,7 +85,8 @@ void PersonalApi::creatSpriteByPlist(const std::string& layoutFile, const std::s
     }
     for (const PlistValue& entry : entries->asArray()) {
         auto sprite = Sprite::createWithSpriteFrameName(entry.stringFor("name"));
-        if (!sprite) continue;
+        if (!sprite)
+            continue;
         sprite->setFlipX(entry.boolFor("flipx"));
         sprite->setFlipY(entry.boolFor("flipy"));
         sprite->setPosition(entry.floatFor("x"), entry.floatFor("y"));

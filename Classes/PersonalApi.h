@@ -9,7 +9,7 @@
 #include "engine/SpriteFrame.h"
 
 class PersonalApi {
-public:
+  public:
     PersonalApi() = delete;
 
     // Loads the atlas "<baseName>.plist" (with the picture it names) into the frame cache.
@@ -23,12 +23,14 @@ public:
     static std::string frameName(const std::string& baseName, int i, int minDigits);
     // Frames 1..count of the base name from the frame cache, in order; a frame the cache lacks
     // (reported as missing) is left out.
-    static std::vector<engine::RefPtr<engine::SpriteFrame>> getArrayOfFrames(int count, const std::string& baseName,
+    static std::vector<engine::RefPtr<engine::SpriteFrame>> getArrayOfFrames(int count,
+                                                                             const std::string& baseName,
                                                                              int minDigits);
     // Runs on the node, for ever: the frame animation of those frames, then a pause.
     static void buildAction(int count, const std::string& baseName, int minDigits, float secondsPerFrame,
                             float pauseSeconds, engine::Node* target);
 
     // Adds to the parent one sprite per entry of the array under the key of the layout file.
-    static void creatSpriteByPlist(const std::string& layoutFile, const std::string& key, engine::Node* parent);
+    static void creatSpriteByPlist(const std::string& layoutFile, const std::string& key,
+                                   engine::Node* parent);
 };

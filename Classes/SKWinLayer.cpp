@@ -58,15 +58,21 @@ constexpr const char* kHomeImage = "iPad/PublicLayer/image/niou_0002.png";
 constexpr const char* kHomePressedImage = "iPad/PublicLayer/image/niou_0003.png";
 
 // Offsets from the menu at the screen centre, in fractions of the window plus points.
-Vec2 replayOffset(Size win) { return Vec2(-0.35f * win.width + 40, -0.36f * win.height + 600); }
-Vec2 homeOffset(Size win) { return Vec2(-0.35f * win.width - 90, -0.36f * win.height + 600); }
+Vec2 replayOffset(Size win) {
+    return Vec2(-0.35f * win.width + 40, -0.36f * win.height + 600);
+}
+Vec2 homeOffset(Size win) {
+    return Vec2(-0.35f * win.width - 90, -0.36f * win.height + 600);
+}
 
 RefPtr<MenuItemSprite> button(const char* normalImage, const char* pressedImage, MenuItem::Callback handler,
                               Vec2 offset) {
     auto pressed = Sprite::create(pressedImage);
-    if (pressed) pressed->setColor(kPressedTint);
+    if (pressed)
+        pressed->setColor(kPressedTint);
     auto item = MenuItemSprite::create(Sprite::create(normalImage), pressed, std::move(handler));
-    if (!item) return nullptr;
+    if (!item)
+        return nullptr;
     item->setScale(kButtonScale);
     item->setPosition(offset);
     return item;
@@ -76,7 +82,8 @@ RefPtr<MenuItemSprite> button(const char* normalImage, const char* pressedImage,
 
 RefPtr<SKWinLayer> SKWinLayer::create() {
     auto layer = makeRef<SKWinLayer>();
-    if (!layer->init()) return nullptr;
+    if (!layer->init())
+        return nullptr;
     return layer;
 }
 
@@ -87,7 +94,8 @@ SKWinLayer::~SKWinLayer() {
 }
 
 bool SKWinLayer::init() {
-    if (!Layer::init()) return false;
+    if (!Layer::init())
+        return false;
     AudioEngine::instance().playEffect(kWinSound);
     PersonalApi::addPlist(kWinLionAtlas);
     PersonalApi::addBatchNode2(kWinLayerAtlas, this);
@@ -100,23 +108,27 @@ void SKWinLayer::startCelebration() {
     if (Node* backdrop = getChildByTag(kTagBackdrop)) {
         // The backdrop comes up from transparent.
         backdrop->setOpacity(0);
-        backdrop->runAction(
-            Sequence::create({FadeIn::create(kBackdropFadeSeconds), DelayTime::create(kBackdropRestSeconds)}));
+        backdrop->runAction(Sequence::create(
+            {FadeIn::create(kBackdropFadeSeconds), DelayTime::create(kBackdropRestSeconds)}));
     }
     for (const Ray& ray : kRays)
         if (Node* node = getChildByTag(ray.tag))
             node->runAction(RepeatForever::create(RotateBy::create(kRayTurnSeconds, ray.degreesPerTurn)));
-    runAction(Sequence::create({CallFunc::create([this] { AddParticle(); }), DelayTime::create(kButtonsDelaySeconds),
+    runAction(Sequence::create({CallFunc::create([this] { AddParticle(); }),
+                                DelayTime::create(kButtonsDelaySeconds),
                                 CallFunc::create([this] { chooseLayer(); })}));
     PersonalApi::buildAction(kWinLionFrameCount, kWinLionFrames, kWinLionDigits, kWinLionSecondsPerFrame, 0,
                              getChildByTag(kTagWinLion));
 }
 
-void SKWinLayer::whichLayerTag(int id) { gameId = id; }
+void SKWinLayer::whichLayerTag(int id) {
+    gameId = id;
+}
 
 void SKWinLayer::AddParticle() {
     auto particle = ParticleSystem::create(kParticleFile);
-    if (!particle) return;
+    if (!particle)
+        return;
     particle->setAutoRemoveOnFinish(true);
     Size win = Director::getInstance()->getWinSize();
     particle->setPosition(win.width / 2, win.height / 2);
@@ -125,20 +137,24 @@ void SKWinLayer::AddParticle() {
 
 void SKWinLayer::chooseLayer() {
     Size win = Director::getInstance()->getWinSize();
-    auto replay = button(kReplayImage, kReplayPressedImage, [this](Ref* sender) { retry(sender); }, replayOffset(win));
-    auto home = button(kHomeImage, kHomePressedImage, [this](Ref* sender) { WinAutoBack(sender); }, homeOffset(win));
+    auto replay = button(
+        kReplayImage, kReplayPressedImage, [this](Ref* sender) { retry(sender); }, replayOffset(win));
+    auto home = button(
+        kHomeImage, kHomePressedImage, [this](Ref* sender) { WinAutoBack(sender); }, homeOffset(win));
     addChild(Menu::create({replay, home}), kButtonsZOrder);
 }
 
 void SKWinLayer::retry(Ref* /*sender*/) {
     AudioEngine::instance().playEffect(kClickSound);
-    if (!LoadingLayer::isAnimalGameId(gameId)) return;
+    if (!LoadingLayer::isAnimalGameId(gameId))
+        return;
     if (auto loading = LoadingLayer::initWithTargetLayer(AnimalGameScene, gameId))
         Director::getInstance()->replaceScene(loading);
 }
 
 void SKWinLayer::WinAutoBack(Ref* /*sender*/) {
-    if (!backEnabled) return;
+    if (!backEnabled)
+        return;
     backEnabled = false;
     goToMainScreen();
 }

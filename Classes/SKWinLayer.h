@@ -4,7 +4,7 @@
 #include "engine/Layer.h"
 
 class SKWinLayer : public engine::Layer {
-public:
+  public:
     static engine::RefPtr<SKWinLayer> create();
     ~SKWinLayer() override;
 
@@ -17,7 +17,7 @@ public:
     // The main-screen button: once only.
     void WinAutoBack(engine::Ref* sender);
 
-private:
+  private:
     void startCelebration();
 
     bool backEnabled = true;

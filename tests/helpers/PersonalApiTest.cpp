@@ -31,7 +31,8 @@ void registerFrames(const std::string& base, int count, int minDigits) {
     for (int i = 1; i <= count; ++i) {
         std::string name = PersonalApi::frameName(base, i, minDigits);
         SpriteFrameCache::instance().addSpriteFrame(
-            SpriteFrame::create(texture->getTexture(), Rect(0, 0, 10, 10), false, {}, Size(10, 10), name), name);
+            SpriteFrame::create(texture->getTexture(), Rect(0, 0, 10, 10), false, {}, Size(10, 10), name),
+            name);
     }
 }
 
@@ -41,7 +42,9 @@ std::vector<std::string> names(const std::vector<RefPtr<SpriteFrame>>& frames) {
     return out;
 }
 
-bool noMissing(const Harness& h) { return h.events("missing").empty(); }
+bool noMissing(const Harness& h) {
+    return h.events("missing").empty();
+}
 
 }  // namespace
 
@@ -105,7 +108,8 @@ TEST(BuildAction, PlaysTheFramesForEverWithThePauseAfterEachRound) {
     for (int f = 0; f < 150; ++f) {
         h.frame();
         std::string name = raw->displayFrame() ? raw->displayFrame()->getName() : "";
-        if (seen.empty() || seen.back().second != name) seen.emplace_back(h.now(), name);
+        if (seen.empty() || seen.back().second != name)
+            seen.emplace_back(h.now(), name);
     }
     ASSERT_GE(seen.size(), 6u);
     EXPECT_EQ(seen[0].second, "blink1.png");
@@ -155,13 +159,12 @@ std::string layout(const std::string& entries) {
 
 TEST(CreatSpriteByPlist, PlacesFlipsHidesAndTagsEachEntryWithTheTagOverrides) {
     TempDir dir;
-    dir.write("layout.plist",
-              layout(entry("winRay1.png", 10, 20, true, false, false, 0, 4) +
-                     entry("winRay2.png", 5, 5, false, true, false, 104, 2) +
-                     entry("winBg.png", 1, 2, false, false, false, 101, 1) +
-                     entry("winRay3.png", 900, 700, false, false, true, 106, 3) +
-                     entry("winRay4.png", 300, 300, false, false, false, 107, 5) +
-                     entry("winWord.png", 300, 310, false, false, false, 42, 6)));
+    dir.write("layout.plist", layout(entry("winRay1.png", 10, 20, true, false, false, 0, 4) +
+                                     entry("winRay2.png", 5, 5, false, true, false, 104, 2) +
+                                     entry("winBg.png", 1, 2, false, false, false, 101, 1) +
+                                     entry("winRay3.png", 900, 700, false, false, true, 106, 3) +
+                                     entry("winRay4.png", 300, 300, false, false, false, 107, 5) +
+                                     entry("winWord.png", 300, 310, false, false, false, 42, 6)));
     Harness h({dir.path()});
     SpriteFrameCache::instance().addSpriteFramesWithFile("iPad/PublicLayer/image/WinLayer.plist");
     auto parent = Node::create();

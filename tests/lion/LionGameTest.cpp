@@ -11,8 +11,10 @@ namespace {
 // The sweets' homes as the game's position list gives them.
 Vec2 homeOf(int tag) {
     auto list = loadPlist("iPad/Tuffle/lion/image/s33lionList.plist");
-    const PlistValue* entry = list ? list->find("sweetPosition")->at(static_cast<size_t>(tag - kFirstSweet)) : nullptr;
-    return entry ? Vec2(static_cast<float>(entry->intFor("s_x")), static_cast<float>(entry->intFor("s_y"))) : Vec2();
+    const PlistValue* entry =
+        list ? list->find("sweetPosition")->at(static_cast<size_t>(tag - kFirstSweet)) : nullptr;
+    return entry ? Vec2(static_cast<float>(entry->intFor("s_x")), static_cast<float>(entry->intFor("s_y")))
+                 : Vec2();
 }
 
 }  // namespace
@@ -53,7 +55,8 @@ TEST_F(LionPlay, BuildsTheBackgroundTheWaitingLionTheSweetsAndTheBackButton) {
 
     Menu* back = nullptr;
     for (const auto& child : layer->getChildren())
-        if (auto* m = dynamic_cast<Menu*>(child.get())) back = m;
+        if (auto* m = dynamic_cast<Menu*>(child.get()))
+            back = m;
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->getTag(), 1);
     EXPECT_EQ(back->getZOrder(), 999);

@@ -25,13 +25,16 @@ constexpr const char* kWordSound = "iPad/TUFlashCard/mp3/pomby.mp3";
 constexpr const char* kWinSound = "iPad/PublicLayer/audio/ttugameWin.wav";
 constexpr const char* kClickSound = "iPad/PublicLayer/audio/pubBtnClickAudio.mp3";
 
-inline std::string countingSound(int n) { return "iPad/Tuffle/lion/mp3/s33sweetnum" + std::to_string(n) + ".wav"; }
+inline std::string countingSound(int n) {
+    return "iPad/Tuffle/lion/mp3/s33sweetnum" + std::to_string(n) + ".wav";
+}
 
 class LionPlay : public ::testing::Test {
-protected:
+  protected:
     // Opens the game through the loader and waits until the lion's scene runs.
     void SetUp() override {
-        engine::Director::getInstance()->runWithScene(LoadingLayer::initWithTargetLayer(AnimalGameScene, 101));
+        engine::Director::getInstance()->runWithScene(
+            LoadingLayer::initWithTargetLayer(AnimalGameScene, 101));
         while (!lion() && h.now() < 2) h.frame();
         ASSERT_NE(lion(), nullptr) << h.traceText();
         builtAt = h.now();
@@ -42,17 +45,20 @@ protected:
     engine::Node* winScreen() const { return h.findByClass("SKWinLayer"); }
     engine::Node* sweet(int tag) const {
         engine::Node* layer = lion();
-        if (!layer) return nullptr;
+        if (!layer)
+            return nullptr;
         engine::Node* n = layer->getChildByTag(tag);
         return n;
     }
     // The lion sprite: the tag-1 child that is a sprite (the back button's menu has tag 1 too).
     engine::Sprite* lionSprite() const {
         engine::Node* layer = lion();
-        if (!layer) return nullptr;
+        if (!layer)
+            return nullptr;
         for (const auto& child : layer->getChildren())
             if (child->getTag() == 1)
-                if (auto* s = dynamic_cast<engine::Sprite*>(child.get())) return s;
+                if (auto* s = dynamic_cast<engine::Sprite*>(child.get()))
+                    return s;
         return nullptr;
     }
     std::string lionFrame() const {
@@ -75,21 +81,25 @@ protected:
     size_t plays(const std::string& file) const {
         size_t n = 0;
         for (const auto* e : h.events("effect", "file", file))
-            if (e->str("op") == "play") ++n;
+            if (e->str("op") == "play")
+                ++n;
         return n;
     }
     std::vector<double> playTimes(const std::string& file) const {
         std::vector<double> out;
         for (const auto* e : h.events("effect", "file", file))
-            if (e->str("op") == "play") out.push_back(e->t());
+            if (e->str("op") == "play")
+                out.push_back(e->t());
         return out;
     }
     // The win screen's button menu, once it is there.
     engine::Menu* winButtons() const {
         engine::Node* win = winScreen();
-        if (!win) return nullptr;
+        if (!win)
+            return nullptr;
         for (const auto& child : win->getChildren())
-            if (auto* menu = dynamic_cast<engine::Menu*>(child.get())) return menu;
+            if (auto* menu = dynamic_cast<engine::Menu*>(child.get()))
+                return menu;
         return nullptr;
     }
     // Advances frame by frame until the condition holds (or the time is up); answers the time.

@@ -11,7 +11,7 @@ using namespace liontest;
 namespace {
 
 class WinScreen : public LionPlay {
-protected:
+  protected:
     // Feeds all eight sweets and waits for the win screen; answers when it was built.
     double win() {
         for (int tag = kFirstSweet; tag <= kLastSweet; ++tag) feedAndWait(tag);
@@ -19,11 +19,14 @@ protected:
         EXPECT_NE(winScreen(), nullptr) << h.traceText();
         return at;
     }
-    void waitForButtons() { waitFor([&] { return winButtons() != nullptr; }, 5); }
+    void waitForButtons() {
+        waitFor([&] { return winButtons() != nullptr; }, 5);
+    }
     size_t fades() const {
         size_t n = 0;
         for (const auto* e : h.events("scene"))
-            if (e->has("fade")) ++n;
+            if (e->has("fade"))
+                ++n;
         return n;
     }
     long long lastPlayId(const std::string& file) const {
@@ -66,12 +69,14 @@ TEST_F(WinScreen, IsLaidOverTheGameAndCelebrates) {
     for (int f = 0; f < 60; ++f) {
         h.frame();
         std::string name = winLion->displayFrame()->getName();
-        if (frames.empty() || frames.back() != name) frames.push_back(name);
+        if (frames.empty() || frames.back() != name)
+            frames.push_back(name);
     }
     // A second: the four frames run round at 0.1 s each.
     ASSERT_GE(frames.size(), 8u);
     EXPECT_EQ(std::vector<std::string>(frames.begin(), frames.begin() + 5),
-              (std::vector<std::string>{"winlion1.png", "winlion2.png", "winlion3.png", "winlion4.png", "winlion1.png"}));
+              (std::vector<std::string>{"winlion1.png", "winlion2.png", "winlion3.png", "winlion4.png",
+                                        "winlion1.png"}));
     EXPECT_EQ(backdrop->getOpacity(), 255);
 
     // Each ray has turned its own angle after one second, and goes on turning.
@@ -171,9 +176,10 @@ TEST_F(WinScreen, LeavingUnloadsTheGameAndWinAtlasesAndDropsTheirTextures) {
     EXPECT_TRUE(frames.isAtlasLoaded("iPad/Tuffle/lion/image/s33lionImgThree.plist"));
     EXPECT_TRUE(frames.isAtlasLoaded("iPad/PublicLayer/image/s13winlionimg.plist"));
     auto& textures = TextureCache::instance();
-    for (const char* gone : {"iPad/Tuffle/lion/image/s33lionImgOne.png", "iPad/Tuffle/lion/image/s33lionImgTwo.png",
-                             "iPad/Tuffle/lion/image/s33bg.png", "iPad/PublicLayer/image/WinLayer.pvr.ccz",
-                             "iPad/PublicLayer/image/niou_0001.png"})
+    for (const char* gone :
+         {"iPad/Tuffle/lion/image/s33lionImgOne.png", "iPad/Tuffle/lion/image/s33lionImgTwo.png",
+          "iPad/Tuffle/lion/image/s33bg.png", "iPad/PublicLayer/image/WinLayer.pvr.ccz",
+          "iPad/PublicLayer/image/niou_0001.png"})
         EXPECT_EQ(textures.textureForKey(gone), nullptr) << gone;
     EXPECT_NE(textures.textureForKey("iPad/Tuffle/lion/image/s33lionImgThree.png"), nullptr);
 }

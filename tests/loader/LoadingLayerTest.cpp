@@ -35,13 +35,15 @@ double loadingSceneTime(const Harness& h) {
 
 std::string runningLayerClass() {
     Scene* scene = Director::getInstance()->getRunningScene();
-    if (!scene || scene->getChildrenCount() == 0) return {};
+    if (!scene || scene->getChildrenCount() == 0)
+        return {};
     return scene->getChildren().front()->className();
 }
 
 bool logged(const Harness& h, const std::string& text) {
     for (const auto* e : h.events("log"))
-        if (e->str("text").find(text) != std::string::npos) return true;
+        if (e->str("text").find(text) != std::string::npos)
+            return true;
     return false;
 }
 
@@ -148,6 +150,7 @@ TEST(LoadingLayer, EachOpeningOfTheSameGameSendsTheEventAgain) {
 }
 
 TEST(LoadingLayer, OnlyTheEightAnimalGamesAreAnimalGameIds) {
-    for (int id : {101, 102, 103, 104, 105, 107, 108, 110}) EXPECT_TRUE(LoadingLayer::isAnimalGameId(id)) << id;
+    for (int id : {101, 102, 103, 104, 105, 107, 108, 110})
+        EXPECT_TRUE(LoadingLayer::isAnimalGameId(id)) << id;
     for (int id : {0, 1, 4, 9, 100, 106, 109, 111}) EXPECT_FALSE(LoadingLayer::isAnimalGameId(id)) << id;
 }

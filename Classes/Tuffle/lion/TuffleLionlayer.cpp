@@ -6,8 +6,8 @@
 #include "engine/Director.h"
 #include "engine/Random.h"
 #include "engine/SpriteFrameCache.h"
-#include "engine/Trace.h"
 #include "engine/TextureCache.h"
+#include "engine/Trace.h"
 
 using namespace engine;
 
@@ -89,13 +89,15 @@ constexpr LionLook kWinningLook{"s33lionwin1.png", "s33lionwin", 6, 0.3f, false}
 
 RefPtr<TuffleLionlayer> TuffleLionlayer::create() {
     auto layer = makeRef<TuffleLionlayer>();
-    if (!layer->init()) return nullptr;
+    if (!layer->init())
+        return nullptr;
     return layer;
 }
 
 RefPtr<Scene> TuffleLionlayer::scene() {
     auto layer = create();
-    if (!layer) return nullptr;
+    if (!layer)
+        return nullptr;
     auto scene = Scene::create();
     scene->addChild(layer);
     return scene;
@@ -114,7 +116,8 @@ TuffleLionlayer::~TuffleLionlayer() {
 // Building ------------------------------------------------------------------------------------------
 
 bool TuffleLionlayer::init() {
-    if (!LayerManeger::init()) return false;
+    if (!LayerManeger::init())
+        return false;
     demoRunning = false;
     touchReady = true;
     eatenCount = 0;
@@ -172,13 +175,17 @@ void TuffleLionlayer::onEnter() {
     LayerManeger::onEnter();
 }
 
-void TuffleLionlayer::onExit() { LayerManeger::onExit(); }
+void TuffleLionlayer::onExit() {
+    LayerManeger::onExit();
+}
 
 // Touches -------------------------------------------------------------------------------------------
 
 bool TuffleLionlayer::onTouchBegan(Touch* touch) {
-    if (demoRunning) return false;
-    if (!touchReady && heldSweet != kNone) return false;
+    if (demoRunning)
+        return false;
+    if (!touchReady && heldSweet != kNone)
+        return false;
     Vec2 point = convertTouchToNodeSpace(touch);
     for (int tag = kFirstSweetTag; tag <= kLastSweetTag; ++tag) {
         Node* candidate = sweet(tag);
@@ -193,8 +200,10 @@ bool TuffleLionlayer::onTouchBegan(Touch* touch) {
 }
 
 void TuffleLionlayer::onTouchMoved(Touch* touch) {
-    if (heldSweet == kNone) return;
-    if (Node* held = sweet(heldSweet)) held->setPosition(convertTouchToNodeSpace(touch));
+    if (heldSweet == kNone)
+        return;
+    if (Node* held = sweet(heldSweet))
+        held->setPosition(convertTouchToNodeSpace(touch));
 }
 
 void TuffleLionlayer::onTouchEnded(Touch* touch) {
@@ -202,11 +211,13 @@ void TuffleLionlayer::onTouchEnded(Touch* touch) {
     bool inLionZone = point.x > kLionZoneLeft && point.x < kLionZoneRight && point.y > kLionZoneBottom &&
                       point.y < kLionZoneTop;
     // A sweet swallowed while the child held it is no longer held: it must not be eaten twice.
-    if (heldSweet != kNone && !sweet(heldSweet)) heldSweet = kNone;
+    if (heldSweet != kNone && !sweet(heldSweet))
+        heldSweet = kNone;
     if (inLionZone && heldSweet != kNone) {
         if (lionReady) {
             ++eatenCount;
-            if (eatenCount <= kEatsThatHoldTouch) touchReady = false;
+            if (eatenCount <= kEatsThatHoldTouch)
+                touchReady = false;
             eatingSweet = heldSweet;
             lionEat();
         } else if (parkedSweet == kNone) {
@@ -223,14 +234,17 @@ void TuffleLionlayer::onTouchEnded(Touch* touch) {
     heldSweet = kNone;
 }
 
-void TuffleLionlayer::onTouchCancelled(Touch* touch) { onTouchEnded(touch); }
+void TuffleLionlayer::onTouchCancelled(Touch* touch) {
+    onTouchEnded(touch);
+}
 
 // The lion ------------------------------------------------------------------------------------------
 
 void TuffleLionlayer::init_Action_Rest(const std::string& baseName, int count, Node* node, bool loop,
                                        float secondsPerFrame) {
     auto frames = PersonalApi::getArrayOfFrames(count, baseName, 1);
-    if (!node || frames.empty()) return;
+    if (!node || frames.empty())
+        return;
     auto animate = Animate::create(Animation::create(std::move(frames), secondsPerFrame));
     if (loop)
         node->runAction(RepeatForever::create(animate));
@@ -239,12 +253,14 @@ void TuffleLionlayer::init_Action_Rest(const std::string& baseName, int count, N
 }
 
 void TuffleLionlayer::showLion(LionMood mood) {
-    const LionLook& look = mood == LionMood::Waiting ? kWaitingLook
+    const LionLook& look = mood == LionMood::Waiting  ? kWaitingLook
                            : mood == LionMood::Eating ? kEatingLook
                                                       : kWinningLook;
-    if (Sprite* old = lionSprite()) removeChild(old, true);
+    if (Sprite* old = lionSprite())
+        removeChild(old, true);
     auto lion = Sprite::createWithSpriteFrameName(look.firstFrame);
-    if (!lion) return;
+    if (!lion)
+        return;
     lion->setPosition(kLionPlace);
     addChild(lion, kLionZ, kLionTag);
     init_Action_Rest(look.baseName, look.frameCount, lion, look.loop, look.secondsPerFrame);
@@ -252,14 +268,17 @@ void TuffleLionlayer::showLion(LionMood mood) {
 
 void TuffleLionlayer::lionNormal() {
     lionReady = true;
-    if (lionSprite()) showLion(LionMood::Waiting);
+    if (lionSprite())
+        showLion(LionMood::Waiting);
 }
 
 void TuffleLionlayer::lionWin() {
-    if (!lionSprite()) return;
+    if (!lionSprite())
+        return;
     showLion(LionMood::Winning);
-    runAction(Sequence::create({DelayTime::create(kWinDelaySeconds), CallFunc::create([this] { lionNormal(); }),
-                                CallFunc::create([this] { WinLayer(); })}));
+    runAction(
+        Sequence::create({DelayTime::create(kWinDelaySeconds), CallFunc::create([this] { lionNormal(); }),
+                          CallFunc::create([this] { WinLayer(); })}));
 }
 
 void TuffleLionlayer::lionEat() {
@@ -271,20 +290,22 @@ void TuffleLionlayer::lionEat() {
         lionReady = false;
         showLion(LionMood::Eating);
         currentEffectId = static_cast<int>(AudioEngine::instance().playEffect(kEatSound));
-        runAction(Sequence::create({DelayTime::create(kSwallowStepSeconds), CallFunc::create([this] { sweetMove(); }),
-                                    DelayTime::create(kSwallowStepSeconds),
-                                    CallFunc::create([this] { sweetDisappear(); })}));
+        runAction(Sequence::create(
+            {DelayTime::create(kSwallowStepSeconds), CallFunc::create([this] { sweetMove(); }),
+             DelayTime::create(kSwallowStepSeconds), CallFunc::create([this] { sweetDisappear(); })}));
         afterDelay(kLionBusySeconds,
                    eatenCount >= kSweetsToWin ? &TuffleLionlayer::lionWin : &TuffleLionlayer::lionNormal);
     }
-    if (eatenCount <= kEatsWithWord) readDount();
+    if (eatenCount <= kEatsWithWord)
+        readDount();
 }
 
 void TuffleLionlayer::readDount() {
     if (auto word = Sprite::createWithSpriteFrameName(kWordFrame)) {
         word->setPosition(kWordPlace);
         addChild(word, kWordZ, kWordTag);
-        word->runAction(Sequence::create({DelayTime::create(kWordShowSeconds), FadeOut::create(kWordFadeSeconds)}));
+        word->runAction(
+            Sequence::create({DelayTime::create(kWordShowSeconds), FadeOut::create(kWordFadeSeconds)}));
     }
     currentEffectId = static_cast<int>(AudioEngine::instance().playEffect(kWordSound));
 }
@@ -296,46 +317,60 @@ void TuffleLionlayer::sweetMusic(int tag) {
     if (tag == kDemoSweetTag) {
         index = 0;
         for (int i = kFirstSweetTag; i <= kLastSweetCountedForEighteen; ++i)
-            if (sweet(i)) index = i - kFirstSweetTag;
+            if (sweet(i))
+                index = i - kFirstSweetTag;
     }
-    if (index < 0 || index >= static_cast<int>(sweetSounds.size())) return;
+    if (index < 0 || index >= static_cast<int>(sweetSounds.size()))
+        return;
     currentEffectId = static_cast<int>(AudioEngine::instance().playEffect(sweetSounds[index]));
 }
 
 void TuffleLionlayer::sweetMove() {
-    if (demoSweet == kDemoSweetTag) eatingSweet = kDemoSweetTag;
-    if (Node* eaten = sweet(eatingSweet)) eaten->runAction(MoveTo::create(kSwallowStepSeconds, kMouthPlace));
+    if (demoSweet == kDemoSweetTag)
+        eatingSweet = kDemoSweetTag;
+    if (Node* eaten = sweet(eatingSweet))
+        eaten->runAction(MoveTo::create(kSwallowStepSeconds, kMouthPlace));
 }
 
 void TuffleLionlayer::sweetDisappear() {
-    if (parkedSweet == eatingSweet) parkedSweet = kNone;
+    if (parkedSweet == eatingSweet)
+        parkedSweet = kNone;
     if (demoSweet == kDemoSweetTag) {
         eatingSweet = kDemoSweetTag;
         demoSweet = kNone;
     }
-    if (Node* eaten = sweet(eatingSweet)) removeChild(eaten, true);
+    if (Node* eaten = sweet(eatingSweet))
+        removeChild(eaten, true);
     touchReady = true;
 }
 
 void TuffleLionlayer::sweetReturnPosition(int tag, float x, float y) {
     Vec2 home;
-    if (!homeOf(tag, home)) return;
-    if (x > home.x + kFarFromHome || x < home.x - kFarFromHome || y > home.y + kFarFromHome) sweetMusic(tag);
-    if (Node* returning = sweet(tag)) returning->runAction(MoveTo::create(kSweetHomeSeconds, home));
+    if (!homeOf(tag, home))
+        return;
+    if (x > home.x + kFarFromHome || x < home.x - kFarFromHome || y > home.y + kFarFromHome)
+        sweetMusic(tag);
+    if (Node* returning = sweet(tag))
+        returning->runAction(MoveTo::create(kSweetHomeSeconds, home));
     afterDelay(kResetTouchSeconds, &TuffleLionlayer::resetTouch);
 }
 
-void TuffleLionlayer::resetTouch() { touchReady = true; }
+void TuffleLionlayer::resetTouch() {
+    touchReady = true;
+}
 
 void TuffleLionlayer::firstEat() {
-    if (eatenCount != 0) return;
-    if (heldSweet != kNone) sweetReturnPosition(heldSweet, kDemoReleaseX, kDemoReleaseY);
+    if (eatenCount != 0)
+        return;
+    if (heldSweet != kNone)
+        sweetReturnPosition(heldSweet, kDemoReleaseX, kDemoReleaseY);
     touchReady = false;
     demoRunning = true;
     eatingSweet = kDemoSweetTag;
     demoSweet = kDemoSweetTag;
     eatenCount = 1;
-    if (Node* demo = sweet(kDemoSweetTag)) demo->runAction(MoveTo::create(kDemoGlideSeconds, kDemoSweetPlace));
+    if (Node* demo = sweet(kDemoSweetTag))
+        demo->runAction(MoveTo::create(kDemoGlideSeconds, kDemoSweetPlace));
     afterDelay(kDemoEatDelaySeconds, &TuffleLionlayer::lionEat);
     heldSweet = kNone;
 }
@@ -351,23 +386,28 @@ Sprite* TuffleLionlayer::lionSprite() const {
     // Tag 1 is also the back button's menu; only the sprite is the lion.
     for (const auto& child : getChildren())
         if (child->getTag() == kLionTag)
-            if (auto* lion = dynamic_cast<Sprite*>(child.get())) return lion;
+            if (auto* lion = dynamic_cast<Sprite*>(child.get()))
+                return lion;
     return nullptr;
 }
 
 Node* TuffleLionlayer::sweet(int tag) const {
-    if (tag < kFirstSweetTag || tag > kLastSweetTag) return nullptr;
+    if (tag < kFirstSweetTag || tag > kLastSweetTag)
+        return nullptr;
     return getChildByTag(tag);
 }
 
 bool TuffleLionlayer::homeOf(int tag, Vec2& home) const {
-    if (tag < kFirstSweetTag) return false;
+    if (tag < kFirstSweetTag)
+        return false;
     const PlistValue* entry = sweetPositions.at(static_cast<size_t>(tag - kFirstSweetTag));
-    if (!entry) return false;
+    if (!entry)
+        return false;
     home = Vec2(static_cast<float>(entry->intFor("s_x")), static_cast<float>(entry->intFor("s_y")));
     return true;
 }
 
 void TuffleLionlayer::afterDelay(float seconds, void (TuffleLionlayer::*step)()) {
-    runAction(Sequence::create({DelayTime::create(seconds), CallFunc::create([this, step] { (this->*step)(); })}));
+    runAction(
+        Sequence::create({DelayTime::create(seconds), CallFunc::create([this, step] { (this->*step)(); })}));
 }

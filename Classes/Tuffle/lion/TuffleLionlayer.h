@@ -10,7 +10,7 @@
 #include "engine/Sprite.h"
 
 class TuffleLionlayer : public LayerManeger {
-public:
+  public:
     static engine::RefPtr<TuffleLionlayer> create();
     static engine::RefPtr<engine::Scene> scene();
     ~TuffleLionlayer() override;
@@ -39,7 +39,7 @@ public:
     void firstEat();
     void WinLayer();
 
-private:
+  private:
     enum class LionMood { Waiting, Eating, Winning };
     // Replaces the lion by a new one in the mood, at the lion's place, running its animation.
     void showLion(LionMood mood);
