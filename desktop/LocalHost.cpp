@@ -14,7 +14,8 @@ namespace {
 
 class LocalHost : public Host {
 public:
-    LocalHost(const Options& options, HostSetup setup) : setup_(std::move(setup)) {
+    LocalHost(const Options& options, HostSetup setup)
+        : setup_(std::move(setup)), previous_(engine::HostCalls::current()) {
         activity_.setNetwork(!options.offline);
         if (setup_.movieEndsAtOnce) activity_.setOnPlayMovie([] { NativeEntry::nativePlayMovieEnd(); });
         if (setup_.askQuit) {
@@ -27,8 +28,9 @@ public:
         }
         engine::HostCalls::setCurrent(&activity_.calls());
     }
+    // The host-call layer that was current before (a test harness's) is current again.
     ~LocalHost() override {
-        if (engine::HostCalls::current() == &activity_.calls()) engine::HostCalls::setCurrent(nullptr);
+        if (engine::HostCalls::current() == &activity_.calls()) engine::HostCalls::setCurrent(previous_);
     }
 
     void launch() override { reportSurface(); }
@@ -47,6 +49,7 @@ private:
     }
 
     HostSetup setup_;
+    engine::HostCalls* previous_;
     LocalActivity activity_;
 };
 

@@ -7,6 +7,7 @@
 #include "HostContract.h"
 #include "JNItools.h"
 #include "engine/Director.h"
+#include "engine/HostCalls.h"
 
 using tuffles::testing::Harness;
 using namespace hostcontract;
@@ -75,6 +76,20 @@ TEST(LocalHost, OtherHostMethodsAreLogged) {
     EXPECT_EQ(h.count("log", "text", "host: advertisement shown"), 1u);
     EXPECT_EQ(h.count("log", "text", "host: more-apps page shown"), 1u);
     EXPECT_EQ(h.count("log", "text", "jni:此方法不存在"), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LocalHost, GivesTheHarnessItsHostBackWhenItGoes) {
+    Harness h;
+    engine::HostCalls* harnessHost = engine::HostCalls::current();
+    {
+        auto host = tuffles::makeHost({});
+        EXPECT_NE(engine::HostCalls::current(), harnessHost);
+    }
+    EXPECT_EQ(engine::HostCalls::current(), harnessHost);
 }
 
 }  // namespace
