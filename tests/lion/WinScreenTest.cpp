@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "LionPlay.h"
+#include "SKWinLayer.h"
 #include "engine/ParticleSystem.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
@@ -217,4 +218,39 @@ TEST_F(LionPlay, TheBackButtonStopsNoSoundWhenNoneWasRecorded) {
     EXPECT_TRUE(h.events("effect", "op", "stopAll").empty());
     EXPECT_EQ(plays(kClickSound), 1u);
     EXPECT_EQ(lion(), nullptr);
+}
+
+TEST(WinScreenReplay, AnIdThatNamesNoGamePlaysTheClickAndStays) {
+    for (int id : {0, 106, 109}) {
+        tuffles::testing::Harness h;
+        auto scene = Scene::create();
+        auto screen = SKWinLayer::create();
+        ASSERT_TRUE(screen);
+        SKWinLayer* raw = screen.get();
+        scene->addChild(screen, 999);
+        Director::getInstance()->runWithScene(scene);
+        raw->whichLayerTag(id);
+        raw->retry(nullptr);
+        h.advance(1.0);
+        EXPECT_EQ(h.count("effect", "file", kClickSound), 1u) << id;
+        EXPECT_EQ(h.events("scene").size(), 1u) << id;
+        EXPECT_TRUE(h.events("host").empty()) << id;
+        EXPECT_TRUE(h.events("missing").empty()) << h.traceText();
+    }
+}
+
+TEST(WinScreenReplay, EveryPressThatReachesTheHandlerAsksTheLoaderAnew) {
+    tuffles::testing::Harness h;
+    auto scene = Scene::create();
+    auto screen = SKWinLayer::create();
+    ASSERT_TRUE(screen);
+    SKWinLayer* raw = screen.get();
+    scene->addChild(screen, 999);
+    Director::getInstance()->runWithScene(scene);
+    raw->whichLayerTag(101);
+    raw->retry(nullptr);
+    raw->retry(nullptr);
+    EXPECT_EQ(h.count("effect", "file", kClickSound), 2u);
+    h.frame();
+    EXPECT_EQ(h.scene()->className(), "LoadingLayer");
 }
