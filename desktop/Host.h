@@ -1,6 +1,7 @@
 #pragma once
 // The stand-in for the Android host: it starts the library the way the host does and delivers the
 // host's side of the conversation (movie end, quit dialog answers, app life cycle, network state).
+#include <functional>
 #include <memory>
 
 #include "Options.h"
@@ -22,6 +23,16 @@ public:
     virtual void setNetwork(bool available) = 0;
 };
 
-std::unique_ptr<Host> makeHost(const Options& options);
+// How the host answers the library's requests. The defaults suit the headless runner, where the
+// script reports the movie's end and answers the quit dialog.
+struct HostSetup {
+    // There is no movie to show: its end is reported as soon as it is asked for.
+    bool movieEndsAtOnce = false;
+    // Asks the user whether to quit (true: quit) and answers the library at once; empty leaves the
+    // answer to quitConfirm() / quitCancel().
+    std::function<bool()> askQuit;
+};
+
+std::unique_ptr<Host> makeHost(const Options& options, HostSetup setup = {});
 
 }  // namespace tuffles

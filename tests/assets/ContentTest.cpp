@@ -8,6 +8,10 @@
 #include <string>
 
 #include "Manifest.h"
+#include "engine/ArmatureData.h"
+#include "engine/FileUtils.h"
+#include "engine/Image.h"
+#include "engine/ParticleConfig.h"
 #include "engine/Plist.h"
 
 namespace {
@@ -78,3 +82,74 @@ TEST(WinScreenList, ProvidesTheTagsBothWinFlowsUse) {
 }
 
 }  // namespace
+
+// The generated files read back through the engine as the screens use them.
+class GeneratedPack : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        saved_ = engine::FileUtils::instance().searchPaths();
+        engine::FileUtils::instance().setSearchPaths({TUFFLES_ASSET_DIR});
+    }
+    void TearDown() override { engine::FileUtils::instance().setSearchPaths(saved_); }
+
+  private:
+    std::vector<std::string> saved_;
+};
+
+TEST_F(GeneratedPack, AdvertisingCharacterLoopsItsIdleMovement) {
+    const auto file = engine::loadArmatureFile("main/TM_R123.ExportJson");
+    ASSERT_TRUE(file);
+    ASSERT_TRUE(file->armature("TM_R123"));
+    const engine::ArmatureMovementData* idle = file->animation("TM_R123")->movement("daiji");
+    ASSERT_TRUE(idle);
+    EXPECT_EQ(idle->duration, 40);
+    EXPECT_TRUE(idle->loop);
+    ASSERT_EQ(idle->bones.size(), file->armature("TM_R123")->bones.size());
+    const auto& frames = idle->bones[0].frames;
+    ASSERT_EQ(frames.size(), 3u);
+    // The movement sways out and comes back, so its loop has no jump.
+    EXPECT_EQ(frames.back().frameIndex, idle->duration);
+    EXPECT_FLOAT_EQ(frames.front().transform.skewX, frames.back().transform.skewX);
+    EXPECT_NE(frames[1].transform.skewX, frames[0].transform.skewX);
+}
+
+TEST_F(GeneratedPack, WinBurstEndsAndCarriesItsTexture) {
+    const auto config = engine::loadParticleConfig("iPad/PublicLayer/image/shopwin.plist");
+    ASSERT_TRUE(config);
+    // The win screens set the burst to remove itself, which needs a finite emission.
+    EXPECT_GT(config->duration, 0);
+    EXPECT_GT(config->maxParticles, 0);
+    ASSERT_TRUE(config->embeddedImage);
+    const auto file = engine::loadImage("iPad/PublicLayer/image/" + config->textureFileName);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->rgba, config->embeddedImage->rgba);
+}
+
+TEST_F(GeneratedPack, WinAtlasPageIsACczTextureHoldingEveryFrame) {
+    const auto page = engine::loadImage("iPad/PublicLayer/image/WinLayer.pvr.ccz");
+    ASSERT_TRUE(page);
+    const auto atlas = engine::loadPlist("iPad/PublicLayer/image/WinLayer.plist");
+    ASSERT_TRUE(atlas);
+    EXPECT_EQ(atlas->find("metadata")->stringFor("textureFileName"), "WinLayer.pvr.ccz");
+    for (const char* frame : {"winBg.png", "winRay1.png", "winRay4.png"}) {
+        const engine::PlistValue* entry = atlas->find("frames")->find(frame);
+        ASSERT_TRUE(entry) << frame;
+        const auto rect = engine::parsePlistRect(entry->stringFor("frame"));
+        ASSERT_TRUE(rect);
+        // Each frame is painted in its own colour on the page: its centre is not the page's background.
+        const uint32_t centre = page->pixel(static_cast<int>((*rect)[0] + (*rect)[2] / 2),
+                                            static_cast<int>((*rect)[1] + (*rect)[3] / 4));
+        EXPECT_EQ(centre & 0xFF, 0xFFu) << frame;
+    }
+}
+
+TEST_F(GeneratedPack, WinScreenListNamesFramesOfTheAtlasesItLoads) {
+    const auto winLayer = engine::loadPlist("iPad/PublicLayer/image/WinLayer.plist");
+    const auto winLion = engine::loadPlist("iPad/PublicLayer/image/s13winlionimg.plist");
+    const auto list = engine::loadPlist("iPad/PublicLayer/image/gamebaseimagelist.plist");
+    ASSERT_TRUE(winLayer && winLion && list);
+    for (const engine::PlistValue& entry : list->find("baseList")->asArray()) {
+        const std::string name = entry.stringFor("name");
+        EXPECT_TRUE(winLayer->find("frames")->find(name) || winLion->find("frames")->find(name)) << name;
+    }
+}

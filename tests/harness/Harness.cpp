@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/Armature.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -39,6 +40,7 @@ namespace {
 
 void resetEngine() {
     engine::Director::getInstance()->reset();
+    engine::ArmatureDataManager::instance().clear();
     engine::SpriteFrameCache::instance().removeSpriteFrames();
     engine::TextureCache::instance().removeAllTextures();
     engine::AudioEngine::instance().reset();

@@ -46,6 +46,7 @@ RunResult runScript(const TempDir& dir, const std::string& script, const std::st
 TEST(Runner, AScriptWithEveryCommandRunsAndLeavesAValidTrace) {
     TempDir dir;
     RunResult run = runScript(dir, R"(wait 0.5
+movie-end
 frames 2
 down 100 100
 move 120 110

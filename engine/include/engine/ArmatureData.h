@@ -37,9 +37,11 @@ struct ArmatureData {
     const ArmatureBoneData* bone(std::string_view name) const;
 };
 
-// Tween easing values of the editor; kNoTween holds a key frame until the next.
+// Tween easing values of the editor: 0 linear, then sine, quad, cubic, quart, quint, expo, circ,
+// elastic, back and bounce, each as in / out / in-out (1 to 30). kArmatureEaseFromFile asks a
+// player to use the value stored in the file.
 inline constexpr int kArmatureEaseLinear = 0;
-inline constexpr int kArmatureNoTween = 10000;
+inline constexpr int kArmatureEaseFromFile = 10000;
 
 struct ArmatureFrameData {
     int frameIndex = 0;  // "fi"
@@ -48,7 +50,7 @@ struct ArmatureFrameData {
     int displayIndex = 0;  // "dI"; -1 hides the bone
     int z = 0;
     int tweenEasing = kArmatureEaseLinear;
-    bool tweenFrame = true;
+    bool tweenFrame = true;  // false holds this frame until the next
     float alpha = 1;  // from "color"."a", 0..1
     std::string event;
     std::string sound;

@@ -1,0 +1,226 @@
+#include "ZVHttpSingleton.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <openssl/evp.h>
+#include <rapidjson/document.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <string_view>
+#include <utility>
+
+#include "JNItools.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/Settings.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr const char* kCacheFolder = "imageCache/";
+constexpr const char* kPictureSuffix = ".png";
+// A picture is written under this suffix first and renamed into place once complete, so that a
+// cut-off write never looks like a cached picture.
+constexpr const char* kPartialSuffix = ".download";
+constexpr const char* kCatalogueSetting = "catalogue-url";
+constexpr const char* kCataloguePath = "/goods/goodsinfo?platform=2";
+constexpr const char* kCatalogueTag = "List";
+constexpr const char* kProductGroup = "7:新品上线";
+constexpr size_t kMinCachedNameLength = 10;
+constexpr mode_t kCacheFolderMode = 0775;
+
+ZVHttpSingleton* s_instance = nullptr;
+
+// The cache name of a picture: the MD5 digest of its address in lower-case hex.
+std::string md5Hex(const std::string& text) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (!EVP_Digest(text.data(), text.size(), digest, &length, EVP_md5(), nullptr)) return {};
+    std::string hex;
+    char byte[3];
+    for (unsigned i = 0; i < length; ++i) {
+        std::snprintf(byte, sizeof byte, "%02x", digest[i]);
+        hex += byte;
+    }
+    return hex;
+}
+
+bool endsWith(std::string_view text, std::string_view suffix) {
+    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+// Catalogue addresses come from outside: only web addresses are fetched, never local files.
+bool isWebAddress(std::string_view address) {
+    auto startsWithNoCase = [&](std::string_view prefix) {
+        return address.size() >= prefix.size() &&
+               std::equal(prefix.begin(), prefix.end(), address.begin(),
+                          [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+    };
+    return startsWithNoCase("http://") || startsWithNoCase("https://");
+}
+
+}  // namespace
+
+ZVHttpSingleton* ZVHttpSingleton::getInstance() {
+    if (!s_instance) {
+        s_instance = new ZVHttpSingleton();
+        s_instance->retain();
+        s_instance->startUp();
+    }
+    return s_instance;
+}
+
+void ZVHttpSingleton::purgeInstance() {
+    if (!s_instance) return;
+    std::exchange(s_instance, nullptr)->release();
+}
+
+ZVHttpSingleton::ZVHttpSingleton()
+    : writablePath(FileUtils::instance().writablePath()), cachePath(writablePath + kCacheFolder) {}
+
+void ZVHttpSingleton::startUp() {
+    struct stat info;
+    if (stat(cachePath.c_str(), &info) != 0) mkdir(cachePath.c_str(), kCacheFolderMode);
+    getTheFilesList();
+    if (isNetworkOK()) {
+        log("netwwork is ok!!!");
+        downloadTheIcons();
+    } else {
+        iconNames = cachedFiles;
+    }
+}
+
+void ZVHttpSingleton::getTheFilesList() {
+    DIR* folder = opendir(cachePath.c_str());
+    if (!folder) return;
+    while (dirent* entry = readdir(folder)) {
+        std::string name = entry->d_name;
+        if (name.size() <= kMinCachedNameLength) continue;
+        if (endsWith(name, kPartialSuffix)) {
+            std::remove((cachePath + name).c_str());
+            continue;
+        }
+        cachedFiles.push_back(name);
+        std::printf("%s\n", name.c_str());
+    }
+    closedir(folder);
+}
+
+std::string ZVHttpSingleton::getImageIconFullPath(const std::string& fileName) const {
+    return writablePath + kCacheFolder + fileName;
+}
+
+bool ZVHttpSingleton::isFileExist(const std::string& fileName) const {
+    struct stat info;
+    return stat(getImageIconFullPath(fileName).c_str(), &info) == 0;
+}
+
+bool ZVHttpSingleton::isNetworkOK() const { return JNItools::callJavaStaticGetbool("isNetWork"); }
+
+std::string ZVHttpSingleton::catalogueUrl() const {
+    std::string server = Settings::instance().get(kCatalogueSetting);
+    while (!server.empty() && server.back() == '/') server.pop_back();
+    if (server.find("://") == std::string::npos) server = "http://" + server;
+    return server + kCataloguePath;
+}
+
+void ZVHttpSingleton::downloadTheIcons() {
+    if (busy) return;
+    busy = true;
+    RefPtr<ZVHttpSingleton> keepAlive(this);
+    HttpClient::getInstance().get(catalogueUrl(), kCatalogueTag, [keepAlive](const HttpResponse& response) {
+        keepAlive->httpRequestCompleted(response);
+    });
+}
+
+void ZVHttpSingleton::httpRequestCompleted(const HttpResponse& response) {
+    if (!response.succeed) {
+        log("error response: %s", response.errorBuffer.c_str());
+        busy = false;
+        return;
+    }
+    rapidjson::Document answer;
+    answer.Parse(reinterpret_cast<const char*>(response.data.data()), response.data.size());
+    // An answer that cannot be used ends the attempt with the service still busy: no other
+    // catalogue request is made in this run.
+    if (answer.HasParseError() || !answer.IsObject()) return;
+    auto code = answer.FindMember("code");
+    if (code == answer.MemberEnd() || !code->value.IsString() || std::string_view(code->value.GetString()) != "0")
+        return;
+    auto obj = answer.FindMember("obj");
+    if (obj == answer.MemberEnd() || !obj->value.IsObject()) return;
+    auto products = obj->value.FindMember(kProductGroup);
+    if (products == obj->value.MemberEnd() || !products->value.IsArray()) return;
+
+    for (const auto& product : products->value.GetArray()) {
+        auto path = product.IsObject() ? product.FindMember("image_path") : product.MemberEnd();
+        if (!product.IsObject() || path == product.MemberEnd() || !path->value.IsString()) {
+            log("product without a picture address skipped");
+            continue;
+        }
+        std::string address = path->value.GetString();
+        if (!isWebAddress(address)) {
+            log("refused picture address (not http or https): %s", address.c_str());
+            continue;
+        }
+        std::string fileName = md5Hex(address) + kPictureSuffix;
+        log("md5:%s", fileName.c_str());
+        log("folder list size:%d", static_cast<int>(cachedFiles.size()));
+        auto cached = std::find(cachedFiles.begin(), cachedFiles.end(), fileName);
+        if (cached != cachedFiles.end()) {
+            log("imagePath exist: %d %s ", static_cast<int>(cached - cachedFiles.begin()), fileName.c_str());
+            iconNames.push_back(fileName);
+            cachedFiles.erase(cached);
+        } else {
+            log("imagePath download:%s", address.c_str());
+            downloadQueue.push_back(address);
+        }
+    }
+    downloadTheIconsImage();
+}
+
+void ZVHttpSingleton::downloadTheIconsImage() {
+    if (downloadQueue.empty()) {
+        log("image download over!!!");
+        busy = false;
+        return;
+    }
+    std::string address = downloadQueue.front();
+    downloadQueue.erase(downloadQueue.begin());
+    log("download image:%s", address.c_str());
+    RefPtr<ZVHttpSingleton> keepAlive(this);
+    HttpClient::getInstance().get(address, md5Hex(address), [keepAlive](const HttpResponse& response) {
+        keepAlive->httpRequestImageCompleted(response);
+    });
+}
+
+void ZVHttpSingleton::httpRequestImageCompleted(const HttpResponse& response) {
+    if (!response.succeed) {
+        log("error response: %s", response.errorBuffer.c_str());
+    } else if (writePicture(response.tag, response.data)) {
+        iconNames.push_back(response.tag + kPictureSuffix);
+    }
+    downloadTheIconsImage();
+}
+
+bool ZVHttpSingleton::writePicture(const std::string& tag, const std::vector<uint8_t>& bytes) const {
+    std::string finalPath = cachePath + tag + kPictureSuffix;
+    std::string partialPath = finalPath + kPartialSuffix;
+    FILE* file = std::fopen(partialPath.c_str(), "wb+");
+    if (!file) {
+        log("cannot write picture %s", finalPath.c_str());
+        return false;
+    }
+    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    written = (std::fclose(file) == 0) && written;
+    if (!written || std::rename(partialPath.c_str(), finalPath.c_str()) != 0) {
+        std::remove(partialPath.c_str());
+        log("cannot write picture %s", finalPath.c_str());
+        return false;
+    }
+    return true;
+}

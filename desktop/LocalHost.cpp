@@ -1,0 +1,59 @@
+// The host on this machine: the local stand-in for the activity answers the library's calls, and the
+// library is started and driven through the same entries as the Android host uses.
+#include <utility>
+
+#include "Host.h"
+#include "LocalActivity.h"
+#include "NativeEntry.h"
+#include "engine/Director.h"
+#include "engine/HostCalls.h"
+
+namespace tuffles {
+
+namespace {
+
+class LocalHost : public Host {
+public:
+    LocalHost(const Options& options, HostSetup setup) : setup_(std::move(setup)) {
+        activity_.setNetwork(!options.offline);
+        if (setup_.movieEndsAtOnce) activity_.setOnPlayMovie([] { NativeEntry::nativePlayMovieEnd(); });
+        if (setup_.askQuit) {
+            activity_.setOnQuitDialog([this] {
+                if (setup_.askQuit())
+                    NativeEntry::nativeCloseApp();
+                else
+                    NativeEntry::nativeCancleCloseApp();
+            });
+        }
+        engine::HostCalls::setCurrent(&activity_.calls());
+    }
+    ~LocalHost() override {
+        if (engine::HostCalls::current() == &activity_.calls()) engine::HostCalls::setCurrent(nullptr);
+    }
+
+    void launch() override { reportSurface(); }
+    void movieEnd() override { NativeEntry::nativePlayMovieEnd(); }
+    void quitConfirm() override { NativeEntry::nativeCloseApp(); }
+    void quitCancel() override { NativeEntry::nativeCancleCloseApp(); }
+    void background() override { NativeEntry::pause(); }
+    void foreground() override { NativeEntry::resume(); }
+    void surfaceLost() override { reportSurface(); }
+    void setNetwork(bool available) override { activity_.setNetwork(available); }
+
+private:
+    void reportSurface() {
+        engine::Size frame = engine::Director::getInstance()->getFrameSize();
+        NativeEntry::surfaceCreated(static_cast<int>(frame.width), static_cast<int>(frame.height));
+    }
+
+    HostSetup setup_;
+    LocalActivity activity_;
+};
+
+}  // namespace
+
+std::unique_ptr<Host> makeHost(const Options& options, HostSetup setup) {
+    return std::make_unique<LocalHost>(options, std::move(setup));
+}
+
+}  // namespace tuffles

@@ -1,0 +1,67 @@
+#pragma once
+// HTTP GET on a worker thread. Each request carries a tag; its completion is handed to the main
+// thread and runs at the start of a frame. Only http and https addresses are fetched.
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace engine {
+
+struct HttpResponse {
+    std::string url;
+    std::string tag;
+    // True for a finished transfer with a 2xx status.
+    bool succeed = false;
+    // The HTTP status, 0 when no answer came.
+    long responseCode = 0;
+    std::vector<uint8_t> data;
+    // Why the request failed; empty when it succeeded.
+    std::string errorBuffer;
+};
+
+class HttpClient {
+public:
+    using Callback = std::function<void(const HttpResponse&)>;
+
+    static HttpClient& getInstance();
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    // Queues a GET; `done` runs on the main thread once the transfer ends, whatever its outcome.
+    // Main thread only.
+    void get(const std::string& url, const std::string& tag, Callback done);
+
+    // Requests sent whose completion has not run yet. Main thread only.
+    size_t pendingCount() const { return pending_; }
+
+private:
+    struct Job {
+        std::string url;
+        std::string tag;
+        Callback done;
+    };
+
+    HttpClient();
+    void workerLoop();
+    void deliver(HttpResponse response, Callback done);
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Job> jobs_;
+    std::atomic<bool> stopping_{false};
+    std::thread worker_;
+    size_t pending_ = 0;
+};
+
+// The transfer itself (libcurl): one handle per call, http and https only. Blocks the calling
+// thread; gives up early when `cancelled` answers true.
+HttpResponse performGet(const std::string& url, const std::function<bool()>& cancelled);
+
+}  // namespace engine

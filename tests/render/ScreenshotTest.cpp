@@ -1,0 +1,115 @@
+// The runner's `screenshot NAME` writes the current frame as a PNG of the design size.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "Harness.h"
+#include "HeadlessRunner.h"
+#include "RenderFixture.h"
+#include "Script.h"
+#include "WindowPlayer.h"
+#include "engine/Layer.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace tuffles::testing {
+namespace {
+
+class QuietHost : public Host {
+public:
+    void launch() override {}
+    void movieEnd() override {}
+    void quitConfirm() override {}
+    void quitCancel() override {}
+    void background() override {}
+    void foreground() override {}
+    void surfaceLost() override {}
+    void setNetwork(bool) override {}
+};
+
+std::optional<Image> readPng(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string why;
+    return decodeImage(bytes, why);
+}
+
+Color4B pixel(const Image& image, int x, int y) {
+    uint32_t v = image.pixel(x, y);
+    return Color4B(uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v));
+}
+
+void runScript(const std::string& text, const Options& options) {
+    ParsedScript script = parseScript(text);
+    ASSERT_FALSE(script.error);
+    QuietHost host;
+    runCommands(script.commands, host, options, screenshotFunction());
+}
+
+TEST(Screenshot, WritesTheCurrentFrameAsAPngOfTheDesignSize) {
+    Harness harness;
+    TempDir dir;
+    auto scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B(40, 120, 200, 255)));
+    auto corner = LayerColor::create(Color4B(250, 200, 0, 255), 100, 100);
+    scene->addChild(corner);  // bottom-left corner of the design area
+    Director::getInstance()->runWithScene(scene);
+    harness.frame();
+    uint64_t framesBefore = Director::getInstance()->getTotalFrames();
+
+    Options options;
+    options.screenshots = (fs::path(dir.path()) / "shots").string();
+    runScript("screenshot first\n", options);
+
+    EXPECT_EQ(Director::getInstance()->getTotalFrames(), framesBefore) << "a screenshot takes no frame";
+    auto image = readPng(options.screenshots + "/first.png");
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width, 1280);
+    EXPECT_EQ(image->height, 768);
+    EXPECT_TRUE(colorNear(pixel(*image, 640, 300), Color4B(40, 120, 200, 255)));
+    // Design y counts up from the bottom; the picture's rows go down from the top.
+    EXPECT_TRUE(colorNear(pixel(*image, 50, 767 - 50), Color4B(250, 200, 0, 255)));
+    EXPECT_TRUE(colorNear(pixel(*image, 50, 50), Color4B(40, 120, 200, 255)));
+    EXPECT_EQ(pixel(*image, 640, 300).a, 255);
+}
+
+TEST(Screenshot, WithoutAFolderItIsSkippedAndSaysSo) {
+    Harness harness;
+    Director::getInstance()->runWithScene(Scene::create());
+    harness.frame();
+    runScript("screenshot nowhere\n", Options{});
+    EXPECT_EQ(harness.count("log", "text", "screenshot nowhere skipped: no --screenshots folder"), 1u)
+        << harness.traceText();
+}
+
+TEST(Screenshot, TheTourRunsHeadlessAndLeavesItsPictures) {
+    TempDir dir;
+    std::string shots = (fs::path(dir.path()) / "tour").string();
+    std::string trace = (fs::path(dir.path()) / "trace.jsonl").string();
+    std::string command = std::string("\"") + TUFFLES_BINARY + "\" --headless --script \"" + TUFFLES_TOUR +
+                          "\" --trace \"" + trace + "\" --screenshots \"" + shots + "\"";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+
+    std::ifstream tour(TUFFLES_TOUR);
+    std::string line;
+    int pictures = 0;
+    while (std::getline(tour, line)) {
+        std::istringstream words(line);
+        std::string verb, name;
+        if (!(words >> verb >> name) || verb != "screenshot") continue;
+        auto image = readPng(shots + "/" + name + ".png");
+        ASSERT_TRUE(image) << name;
+        EXPECT_EQ(image->width, 1280) << name;
+        EXPECT_EQ(image->height, 768) << name;
+        ++pictures;
+    }
+    EXPECT_GT(pictures, 0);
+}
+
+}  // namespace
+}  // namespace tuffles::testing
