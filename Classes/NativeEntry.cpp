@@ -51,6 +51,12 @@ void NativeEntry::surfaceCreated(int width, int height) {
         gDelegate->run();
         return;
     }
+    // The old context went with everything in it: shaders, buffers and textures are made again in
+    // the new one, and the renderer starts again from its default drawing state.
+    if (Renderer* renderer = director->getRenderer()) {
+        renderer->invalidateContext();
+        renderer->reloadAll();
+    }
     NotificationCenter::instance().postNotification(kEventComeToForeground);
 }
 

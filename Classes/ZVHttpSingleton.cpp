@@ -124,15 +124,21 @@ bool ZVHttpSingleton::isNetworkOK() const { return JNItools::callJavaStaticGetbo
 std::string ZVHttpSingleton::catalogueUrl() const {
     std::string server = Settings::instance().get(kCatalogueSetting);
     while (!server.empty() && server.back() == '/') server.pop_back();
+    if (server.empty()) return {};
     if (server.find("://") == std::string::npos) server = "http://" + server;
     return server + kCataloguePath;
 }
 
 void ZVHttpSingleton::downloadTheIcons() {
     if (busy) return;
+    std::string url = catalogueUrl();
+    if (url.empty()) {
+        log("no product-catalogue server is set");
+        return;
+    }
     busy = true;
     RefPtr<ZVHttpSingleton> keepAlive(this);
-    HttpClient::getInstance().get(catalogueUrl(), kCatalogueTag, [keepAlive](const HttpResponse& response) {
+    HttpClient::getInstance().get(url, kCatalogueTag, [keepAlive](const HttpResponse& response) {
         keepAlive->httpRequestCompleted(response);
     });
 }

@@ -83,9 +83,10 @@ bool ZVMoreIconLayer::init() {
         pressed->setColor(kPressedTint);
         auto item = MenuItemSprite::create(normal, pressed, [this](Ref* sender) { menuItemSelected(sender); });
         iconItem = item;
-        iconItem->setTag(kIconItemTag);
         iconItem->setPosition(kIconPosition);
         auto menu = Menu::createWithItem(item);
+        // Tagged once in the menu: adding a child gives it the tag it is added with.
+        iconItem->setTag(kIconItemTag);
         menu->setAnchorPoint(Vec2(0, 0));
         menu->setPosition(Vec2(0, 0));
         board->addChild(menu, kMenuZ, kMenuTag);

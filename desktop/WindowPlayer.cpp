@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "GlContext.h"
 #include "Host.h"
@@ -27,6 +28,25 @@ constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr double kLongestFrame = 0.25;
 // While minimised nothing is drawn; events are still read this often.
 constexpr int kBackgroundPollMs = 100;
+
+// The host's quit dialog: true when the user chose to quit.
+bool askQuit(SDL_Window* window) {
+    enum Answer { kStay, kQuit };
+    const SDL_MessageBoxButtonData buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, kStay, "No"},
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, kQuit, "Yes"},
+    };
+    SDL_MessageBoxData box{};
+    box.flags = SDL_MESSAGEBOX_INFORMATION;
+    box.window = window;
+    box.title = "tuffles";
+    box.message = "Quit the game?";
+    box.numbuttons = SDL_arraysize(buttons);
+    box.buttons = buttons;
+    int chosen = kStay;
+    if (SDL_ShowMessageBox(&box, &chosen) != 0) return false;
+    return chosen == kQuit;
+}
 
 class WindowPlayer {
 public:
@@ -150,8 +170,15 @@ int runWindow(const Options& options) {
         engine::GLES2Renderer renderer;
         auto* director = engine::Director::getInstance();
         director->setRenderer(&renderer);
-        director->setViewAttached(true);
-        auto host = makeHost(options);
+        // The first surface report launches the library with the window's size in pixels.
+        int width = 0, height = 0;
+        gl->drawableSize(width, height);
+        director->setFrameSize(engine::Size(float(width), float(height)));
+        // There is no intro movie to show on the desktop; the quit dialog is a real one.
+        HostSetup setup;
+        setup.movieEndsAtOnce = true;
+        setup.askQuit = [window = gl->window()] { return askQuit(window); };
+        auto host = makeHost(options, std::move(setup));
         host->launch();
         exitCode = WindowPlayer(*gl, *host).run();
         director->setRenderer(nullptr);

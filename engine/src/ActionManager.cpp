@@ -36,6 +36,7 @@ void ActionManager::removeAction(Action* action) {
             slot = nullptr;
             e->hasHoles = true;
             needsCompact_ = true;
+            keep->stop();
             if (!updating_) compact();
             return;
         }
@@ -53,7 +54,11 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
     }
 }
 
-void ActionManager::removeAllActionsFromTarget(Node* target) {
+void ActionManager::removeAllActionsFromTarget(Node* target) { dropEntry(target, true); }
+
+void ActionManager::releaseTarget(Node* target) { dropEntry(target, false); }
+
+void ActionManager::dropEntry(Node* target, bool stopActions) {
     auto it = byTarget_.find(target);
     if (it == byTarget_.end()) return;
     Entry* e = it->second;
@@ -64,6 +69,9 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
     std::vector<RefPtr<Action>> dying;
     dying.swap(e->actions);
     needsCompact_ = true;
+    if (stopActions)
+        for (auto& action : dying)
+            if (action) action->stop();
     if (!updating_) compact();
 }
 

@@ -40,7 +40,7 @@ Node::Node() = default;
 
 Node::~Node() {
     Director* director = Director::getInstance();
-    director->getActionManager().removeAllActionsFromTarget(this);
+    director->getActionManager().releaseTarget(this);
     director->getScheduler().unscheduleAllForTarget(this);
     for (auto& child : children_) child->parent_ = nullptr;
 }

@@ -106,6 +106,27 @@ TEST_F(IconServiceTest, WithoutNetworkEveryLongCachedNameIsOfferedInListingOrder
     EXPECT_FALSE(logged("netwwork is ok!!!"));
 }
 
+TEST_F(IconServiceTest, WithoutACatalogueServerNothingIsRequested) {
+    engine::Settings::instance().set("catalogue-url", "");
+    writable.write("imageCache/0123456789abcdef0123456789abcdef.png", pngBytes(0xff0000ff));
+    service();
+    h.frames(10);
+    EXPECT_TRUE(h.events("http").empty());
+    EXPECT_FALSE(service()->isBusy());
+    EXPECT_TRUE(logged("no product-catalogue server is set"));
+    EXPECT_TRUE(service()->getIconsArray().empty());
+}
+
+TEST_F(IconServiceTest, AServerWithoutSchemeIsAskedOverPlainHttp) {
+    engine::Settings::instance().set("catalogue-url", server.base().substr(7) + "/");
+    server.setCatalogue(Reply{200, catalogueJson({})});
+    service();
+    ASSERT_TRUE(waitForService());
+    ASSERT_EQ(requestsSent("List"), 1u);
+    EXPECT_EQ(h.events("http", "op", "request")[0]->str("url"), server.base() + "/goods/goodsinfo?platform=2");
+    EXPECT_EQ(server.hits("/goods/goodsinfo"), 1);
+}
+
 TEST_F(IconServiceTest, TheCacheFolderIsMadeWhenMissing) {
     h.setNetwork(false);
     ASSERT_FALSE(fs::exists(cacheDir()));

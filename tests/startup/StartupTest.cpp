@@ -13,6 +13,7 @@
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/NotificationCenter.h"
+#include "engine/Renderer.h"
 
 using tuffles::testing::Harness;
 using namespace hostcontract;
@@ -248,6 +249,30 @@ TEST(Startup, FramesAdvanceTheEngine) {
     for (int i = 0; i < 30; ++i) NativeEntry::drawFrame(1.0f / 60);
     EXPECT_EQ(director()->getTotalFrames(), 30u);
     EXPECT_NEAR(director()->getTotalTime(), 0.5, 1e-4);
+}
+
+}  // namespace
+
+namespace {
+
+// Records what the engine asks of its renderer when the drawing context is recreated.
+class ContextRecorder : public engine::Renderer {
+public:
+    std::vector<std::string> calls;
+    void drawQuads(engine::Texture2D*, engine::BlendFunc, const engine::Quad*, size_t) override {}
+    void invalidateContext() override { calls.push_back("invalidate"); }
+    void reloadAll() override { calls.push_back("reload"); }
+};
+
+TEST(Startup, ARecreatedSurfaceReloadsTheRenderersContext) {
+    Harness h;
+    ContextRecorder renderer;
+    director()->setRenderer(&renderer);
+    launch();
+    EXPECT_TRUE(renderer.calls.empty());
+    NativeEntry::surfaceCreated(kSurfaceWidth, kSurfaceHeight);
+    director()->setRenderer(nullptr);
+    EXPECT_EQ(renderer.calls, (std::vector<std::string>{"invalidate", "reload"}));
 }
 
 }  // namespace

@@ -15,11 +15,21 @@ class JniMethod : public HostCalls::Method {
 public:
     JniMethod(JNIEnv* env, jclass cls, jmethodID id) : env_(env), cls_(cls), id_(id) {}
     ~JniMethod() override { env_->DeleteLocalRef(cls_); }
-    void callVoid() override { env_->CallStaticVoidMethod(cls_, id_); }
-    bool callBool() override { return env_->CallStaticBooleanMethod(cls_, id_) == JNI_TRUE; }
+    // An exception the host method throws is left pending for the host; it is only noted, so that no
+    // further call is made into the virtual machine while it is on its way out.
+    void callVoid() override {
+        env_->CallStaticVoidMethod(cls_, id_);
+        env_->ExceptionCheck();
+    }
+    bool callBool() override {
+        bool result = env_->CallStaticBooleanMethod(cls_, id_) == JNI_TRUE;
+        return !env_->ExceptionCheck() && result;
+    }
     void callString(const char* text) override {
         jstring arg = env_->NewStringUTF(text ? text : "");
+        if (!arg) return;  // out of memory: the error is pending for the host
         env_->CallStaticVoidMethod(cls_, id_, arg);
+        env_->ExceptionCheck();
         env_->DeleteLocalRef(arg);
     }
 
@@ -35,7 +45,8 @@ public:
     std::unique_ptr<Method> findStaticMethod(const char* className, const char* methodName,
                                              const char* signature) override {
         JNIEnv* env = currentEnv();
-        if (!env) return nullptr;
+        // With a host exception pending, the virtual machine takes no calls until it has been thrown.
+        if (!env || env->ExceptionCheck()) return nullptr;
         jclass cls = env->FindClass(className);
         if (!cls) {
             env->ExceptionClear();

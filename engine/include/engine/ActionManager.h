@@ -10,10 +10,14 @@ namespace engine {
 class ActionManager {
 public:
     void addAction(RefPtr<Action> action, Node* target, bool paused);
+    // Removing an action stops it: it does nothing more, even later in the frame it is removed in, and
+    // actions that change a node for a while (blinks, frame animations) put it back as they found it.
     void removeAction(Action* action);
     void removeActionByTag(int tag, Node* target);
     void removeAllActionsFromTarget(Node* target);
     void removeAllActions();
+    // Drops the actions of a node that is being destroyed, without stopping them: stopping may touch it.
+    void releaseTarget(Node* target);
     Action* getActionByTag(int tag, Node* target) const;
     size_t numberOfRunningActionsInTarget(Node* target) const;
     void pauseTarget(Node* target);
@@ -32,6 +36,7 @@ private:
         bool hasHoles = false;
     };
     Entry* find(Node* target) const;
+    void dropEntry(Node* target, bool stopActions);
     void compact();
 
     std::vector<Entry*> entries_;

@@ -12,6 +12,7 @@
 namespace engine {
 
 class Node;
+class Sprite;
 
 using ActionPtr = RefPtr<FiniteTimeAction>;
 
@@ -52,6 +53,9 @@ public:
     static RefPtr<ScaleBy> create(float duration, float scaleX, float scaleY);
     void startWithTarget(Node* target) override;
     RefPtr<Action> clone() const override;
+
+private:
+    float byX_ = 1, byY_ = 1;
 };
 
 class RotateTo : public ActionInterval {
@@ -109,7 +113,7 @@ public:
     RefPtr<Action> clone() const override;
 
 protected:
-    Vec2 start_, delta_;
+    Vec2 start_, delta_, end_;
     float height_ = 0;
     int jumps_ = 1;
 };
@@ -121,7 +125,7 @@ public:
     RefPtr<Action> clone() const override;
 
 private:
-    Vec2 end_;
+    Vec2 destination_;
 };
 
 // Toggles visibility `blinks` times over the duration; restores the visibility it found.
@@ -168,6 +172,7 @@ public:
 
 private:
     RefPtr<Animation> animation_;
+    Sprite* sprite_ = nullptr;
     RefPtr<SpriteFrame> originalFrame_;
     int lastFrameShown_ = -1;
 };
@@ -240,11 +245,15 @@ public:
     static RefPtr<Sequence> create(std::initializer_list<ActionPtr> actions);
     static RefPtr<Sequence> create(const std::vector<ActionPtr>& actions);
     void startWithTarget(Node* target) override;
+    void step(float dt) override;
     void update(float t) override;
     void stop() override;
     RefPtr<Action> clone() const override;
 
 private:
+    // Brings the parts to `time` seconds from the start, finishing every part that ends by then.
+    void advanceTo(double time);
+
     std::vector<ActionPtr> actions_;
     std::vector<double> ends_;  // cumulative end times
     size_t current_ = 0;
@@ -257,11 +266,14 @@ public:
     static RefPtr<Spawn> create(std::initializer_list<ActionPtr> actions);
     static RefPtr<Spawn> create(const std::vector<ActionPtr>& actions);
     void startWithTarget(Node* target) override;
+    void step(float dt) override;
     void update(float t) override;
     void stop() override;
     RefPtr<Action> clone() const override;
 
 private:
+    void advanceTo(double time);
+
     std::vector<ActionPtr> actions_;
     std::vector<bool> finished_;
 };
@@ -270,11 +282,14 @@ class Repeat : public ActionInterval {
 public:
     static RefPtr<Repeat> create(ActionPtr action, unsigned times);
     void startWithTarget(Node* target) override;
+    void step(float dt) override;
     void update(float t) override;
     void stop() override;
     RefPtr<Action> clone() const override;
 
 private:
+    void advanceTo(double time);
+
     ActionPtr inner_;
     unsigned times_ = 1;
     unsigned done_ = 0;

@@ -13,7 +13,7 @@ constexpr float kValue = 0.85f;
 constexpr int kMinBorder = 2;
 constexpr int kBorderFraction = 40;        // border width is 1/40 of the shorter side
 constexpr float kLabelWidthShare = 0.86f;  // the label fills at most this share of the width
-constexpr float kLabelHeightShare = 0.3f;
+constexpr float kLabelHeightShare = 0.4f;
 
 uint32_t fnv1a(const std::string& text) {
     uint32_t hash = 2166136261u;

@@ -145,7 +145,7 @@ std::vector<FrameSpec> atlasFrames(const rapidjson::Value& spec) {
             throw std::runtime_error("\"frames\" must be a list");
         for (const auto& frame : spec["frames"].GetArray()) {
             FrameSpec f{requireString(frame, "name"), requireSize(frame, "size"), {}};
-            f.label = optionalString(frame, "label", f.name);
+            f.label = captioned(f.name, optionalString(frame, "caption", ""));
             frames.push_back(std::move(f));
         }
     }
@@ -168,6 +168,10 @@ std::vector<FrameSpec> atlasFrames(const rapidjson::Value& spec) {
     if (frames.empty())
         throw std::runtime_error("an atlas needs \"frames\" or \"sequences\"");
     return frames;
+}
+
+std::string captioned(const std::string& name, const std::string& caption) {
+    return caption.empty() ? name : name + "\n" + caption;
 }
 
 std::string baseName(const std::string& path) {

@@ -15,7 +15,7 @@ struct Size {
     int h = 0;
 };
 
-// One frame of an atlas, with the text its placeholder shows.
+// One frame of an atlas, with the text its placeholder shows (its name, and a caption if any).
 struct FrameSpec {
     std::string name;
     Size size;
@@ -58,6 +58,9 @@ std::string sequenceFrameName(const std::string& base, int number, int digits);
 
 // An atlas's frames: its "frames" list, then every "sequences" entry expanded in order.
 std::vector<FrameSpec> atlasFrames(const rapidjson::Value& spec);
+
+// The text a placeholder shows: its name, and under it the caption when there is one.
+std::string captioned(const std::string& name, const std::string& caption);
 
 // The last path component ("loading.png" for "iPad/LoadingLayer/loading.png").
 std::string baseName(const std::string& path);

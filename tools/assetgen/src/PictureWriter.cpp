@@ -9,7 +9,7 @@ namespace assetgen {
 
 void writePicture(const Asset& asset, PackWriter& pack) {
     const Size size = requireSize(*asset.spec, "size");
-    const std::string label = optionalString(*asset.spec, "label", baseName(asset.path));
+    const std::string label = captioned(baseName(asset.path), optionalString(*asset.spec, "caption", ""));
     pack.write(asset.path, encodeTexture(paintPlaceholder(size.w, size.h, asset.path, label), asset.path));
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Writes a one-line label centred on a canvas, as large as fits the given box.
+// Writes a label (lines split at newlines) centred on a canvas, as large as fits the given box.
 #include <string>
 
 #include "Canvas.h"
