@@ -6,13 +6,13 @@
 
 #include "HostContract.h"
 #include "JNItools.h"
-#include "LoadingLayer.h"
 #include "ZVMoreIconLayer.h"
 #include "engine/Actions.h"
 #include "engine/Armature.h"
 #include "engine/Audio.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
+#include "engine/Log.h"
 #include "engine/Menu.h"
 #include "engine/Random.h"
 
@@ -120,10 +120,13 @@ ActionPtr turnTo(const Slot& slot) {
                           RotateTo::create(kTurnSeconds, slot.rotation)});
 }
 
-void openLoader(TargetScenes target, int game) {
-    auto loader = LoadingLayer::initWithTargetLayer(target, game);
-    if (loader) Director::getInstance()->replaceScene(std::move(loader));
-}
+// Scene identifiers of the loader.
+constexpr int AnimalGameScene = 1;
+constexpr int MazeScene = 4;
+constexpr int CastleScene = 9;
+
+// The scene loader is not part of the game yet: until it is, the request is only logged.
+void openLoader(int target, int game) { log("MainLayer: the loader for (%d, %d) is not there yet", target, game); }
 
 // Initial ground items of a band: picture variants (−1: drawn at random) and track positions.
 struct InitialItem {
@@ -263,7 +266,6 @@ void MainLayer::addCave() {
     auto item = MenuItemLabel::create(cave, [this](Ref* sender) { chooseLabel(sender); });
     item->setAnchorPoint(Vec2(0.5f, 0.5f));
     item->setPosition(kCavePosition);
-    item->setTag(kCaveTag);
     ArmatureDataManager::instance().addArmatureFileInfo("main/dongshanguang0.png", "main/dongshanguang0.plist",
                                                         kCaveArmatureFile);
     if (auto glow = Armature::create(kCaveArmature)) {
@@ -271,7 +273,8 @@ void MainLayer::addCave() {
         glow->getAnimation()->playByIndex(kCaveGlowAnimation);
         item->addChild(glow);
     }
-    auto menu = Menu::createWithItem(item);
+    auto menu = Menu::create();
+    menu->addChild(item, 0, kCaveTag);
     menu->setPosition(0, 0);
     firstComeNodes.push_back(menu.get());
     if (isFirstCome) menu->setVisible(false);
