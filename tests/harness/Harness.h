@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include <rapidjson/document.h>
+#include "engine/Json.h"
 
 #include "LocalActivity.h"
 #include "engine/FrameDriver.h"

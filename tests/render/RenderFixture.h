@@ -55,6 +55,12 @@ inline engine::Image quadrantImage(int w, int h) {
     return image;
 }
 
+// The colour of a pixel of a picture (rows from the top).
+inline engine::Color4B pixelColor(const engine::Image& image, int x, int y) {
+    uint32_t v = image.pixel(x, y);
+    return engine::Color4B(uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v));
+}
+
 inline ::testing::AssertionResult colorNear(engine::Color4B actual, engine::Color4B expected, int tolerance = 3) {
     auto off = [&](uint8_t a, uint8_t e) { return std::abs(int(a) - int(e)) > tolerance; };
     if (off(actual.r, expected.r) || off(actual.g, expected.g) || off(actual.b, expected.b))
@@ -92,8 +98,7 @@ protected:
     engine::Color4B at(float x, float y) const {
         int px = static_cast<int>(x * kViewWidth / engine::Director::kDesignWidth);
         int py = static_cast<int>((engine::Director::kDesignHeight - y) * kViewHeight / engine::Director::kDesignHeight);
-        uint32_t v = frame_.pixel(px, py);
-        return engine::Color4B(uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v));
+        return pixelColor(frame_, px, py);
     }
 
     // Runs one frame of the scene and keeps what it drew.

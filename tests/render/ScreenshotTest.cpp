@@ -39,11 +39,6 @@ std::optional<Image> readPng(const std::string& path) {
     return decodeImage(bytes, why);
 }
 
-Color4B pixel(const Image& image, int x, int y) {
-    uint32_t v = image.pixel(x, y);
-    return Color4B(uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v));
-}
-
 void runScript(const std::string& text, const Options& options) {
     ParsedScript script = parseScript(text);
     ASSERT_FALSE(script.error);
@@ -71,11 +66,11 @@ TEST(Screenshot, WritesTheCurrentFrameAsAPngOfTheDesignSize) {
     ASSERT_TRUE(image);
     EXPECT_EQ(image->width, 1280);
     EXPECT_EQ(image->height, 768);
-    EXPECT_TRUE(colorNear(pixel(*image, 640, 300), Color4B(40, 120, 200, 255)));
+    EXPECT_TRUE(colorNear(pixelColor(*image, 640, 300), Color4B(40, 120, 200, 255)));
     // Design y counts up from the bottom; the picture's rows go down from the top.
-    EXPECT_TRUE(colorNear(pixel(*image, 50, 767 - 50), Color4B(250, 200, 0, 255)));
-    EXPECT_TRUE(colorNear(pixel(*image, 50, 50), Color4B(40, 120, 200, 255)));
-    EXPECT_EQ(pixel(*image, 640, 300).a, 255);
+    EXPECT_TRUE(colorNear(pixelColor(*image, 50, 767 - 50), Color4B(250, 200, 0, 255)));
+    EXPECT_TRUE(colorNear(pixelColor(*image, 50, 50), Color4B(40, 120, 200, 255)));
+    EXPECT_EQ(pixelColor(*image, 640, 300).a, 255);
 }
 
 TEST(Screenshot, WithoutAFolderItIsSkippedAndSaysSo) {

@@ -90,9 +90,7 @@ TEST_F(SpriteRender, RotatedAtlasFrameDrawsUpright) {
     const int rx = 16, ry = 8;
     for (int cy = 0; cy < content.height; ++cy)
         for (int cx = 0; cx < content.width; ++cx) {
-            uint32_t v = content.pixel(cx, cy);
-            setPixel(atlas, rx + content.height - 1 - cy, ry + cx,
-                     Color4B(uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)));
+            setPixel(atlas, rx + content.height - 1 - cy, ry + cx, pixelColor(content, cx, cy));
         }
     auto texture = Texture2D::createWithImage(atlas, "atlas");
     auto frame = SpriteFrame::create(texture, Rect(rx, ry, 128, 64), true, {}, Size(128, 64), "turned.png");
@@ -211,10 +209,7 @@ TEST_F(SpriteRender, DesignAreaIsStretchedOntoAnyViewport) {
     ASSERT_EQ(frame_.width, 300);
     ASSERT_EQ(frame_.height, 500);
     // The left half of the design area is the left half of the viewport, top to bottom.
-    auto pixel = [&](int x, int y) {
-        uint32_t v = frame_.pixel(x, y);
-        return Color4B(uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), 255);
-    };
+    auto pixel = [&](int x, int y) { return pixelColor(frame_, x, y); };
     EXPECT_TRUE(colorNear(pixel(2, 2), kGreen));
     EXPECT_TRUE(colorNear(pixel(147, 497), kGreen));
     EXPECT_TRUE(colorNear(pixel(153, 250), kClear));

@@ -1,0 +1,22 @@
+#pragma once
+// What the scene loader can build: the animal games by game identifier, with their analytics event
+// names, and the puzzles by scene identifier. A game that is not built yet has no factory.
+#include "LoadingLayer.h"
+#include "engine/Layer.h"
+
+using SceneFactory = engine::RefPtr<engine::Scene> (*)();
+
+struct AnimalGame {
+    int id;
+    const char* eventName;
+    SceneFactory build;
+};
+
+struct PuzzleGame {
+    TargetScenes sceneId;
+    SceneFactory build;
+};
+
+// Null for an identifier that names no game.
+const AnimalGame* findAnimalGame(int wayToInToLayer);
+const PuzzleGame* findPuzzle(TargetScenes sceneId);

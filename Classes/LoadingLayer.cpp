@@ -1,0 +1,93 @@
+#include "LoadingLayer.h"
+
+#include "GameTable.h"
+#include "JNItools.h"
+#include "engine/Actions.h"
+#include "engine/Director.h"
+#include "engine/Label.h"
+#include "engine/Log.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteFrameCache.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr const char* kAnimalActionAtlas = "iPad/Tuffle/image/animalAction.plist";
+constexpr const char* kLoadingPicture = "iPad/LoadingLayer/loading.png";
+constexpr const char* kLoadingText = "loading...";
+constexpr const char* kLoadingFont = "Helvetica-Bold";
+constexpr float kLoadingFontSize = 20;
+const Color3B kLoadingTextColour{255, 204, 0};
+constexpr float kLabelXFraction = 0.63f;
+constexpr float kLabelYFraction = 0.54f;
+constexpr float kLoadingSeconds = 0.6f;
+constexpr const char* kAnalyticsMethod = "sendMSG_UmengEvent";
+
+}  // namespace
+
+RefPtr<LoadingLayer> LoadingLayer::initWithTargetLayer(TargetScenes targetScene, int wayToInToLayer) {
+    auto loading = makeRef<LoadingLayer>();
+    if (!loading->initLayer(targetScene, wayToInToLayer))
+        return nullptr;
+    return loading;
+}
+
+bool LoadingLayer::isAnimalGameId(int wayToInToLayer) {
+    return findAnimalGame(wayToInToLayer) != nullptr;
+}
+
+bool LoadingLayer::initLayer(TargetScenes target, int gameId) {
+    if (!Scene::init())
+        return false;
+    SpriteFrameCache::instance().addSpriteFramesWithFile(kAnimalActionAtlas);
+
+    Size win = Director::getInstance()->getWinSize();
+    if (auto picture = Sprite::create(kLoadingPicture)) {
+        picture->setPosition(win.width / 2, win.height / 2);
+        picture->setFlipX(true);
+        addChild(picture, 0);
+    }
+    targetScene = target;
+    wayToInToLayer = gameId;
+    if (auto label = Label::create(kLoadingText, kLoadingFont, kLoadingFontSize)) {
+        label->setColor(kLoadingTextColour);
+        label->setPosition(kLabelXFraction * win.width, kLabelYFraction * win.height);
+        addChild(label, 0);
+    }
+    runAction(Sequence::create(
+        {DelayTime::create(kLoadingSeconds), CallFunc::create([this] { ReplaceMySecene(); })}));
+    return true;
+}
+
+void LoadingLayer::ReplaceMySecene() {
+    if (targetScene == AnimalGameScene)
+        replaceWithAnimalGame();
+    else
+        replaceWithPuzzle();
+}
+
+void LoadingLayer::replaceWithAnimalGame() {
+    log("in LoadingLayer::ReplaceMySecene()--b--");
+    const AnimalGame* game = findAnimalGame(wayToInToLayer);
+    if (!game) {
+        log("LoadingLayer: no animal game has the id %d", wayToInToLayer);
+        return;
+    }
+    JNItools::callJavaStaticStringMathod(kAnalyticsMethod, game->eventName);
+    RefPtr<Scene> scene = game->build ? game->build() : nullptr;
+    if (scene)
+        Director::getInstance()->replaceScene(scene);
+    else
+        log("LoadingLayer: the game %d (%s) is not there yet", game->id, game->eventName);
+    log("in LoadingLayer::ReplaceMySecene()--e--");
+}
+
+void LoadingLayer::replaceWithPuzzle() {
+    const PuzzleGame* puzzle = findPuzzle(targetScene);
+    RefPtr<Scene> scene = puzzle && puzzle->build ? puzzle->build() : nullptr;
+    if (scene)
+        Director::getInstance()->replaceScene(scene);
+    else
+        log("LoadingLayer: the scene %d is not there yet", static_cast<int>(targetScene));
+}
