@@ -1,5 +1,6 @@
 #include "engine/Menu.h"
 
+#include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/TouchDispatcher.h"
@@ -104,6 +105,43 @@ RefPtr<MenuItemLabel> MenuItemLabel::create(RefPtr<Node> label, Callback callbac
 }
 
 std::string MenuItemLabel::displayName() const { return label_ ? label_->displayName() : std::string(); }
+
+namespace {
+constexpr int kLabelZoomActionTag = 0xc0c1;
+constexpr float kLabelZoomSeconds = 0.1f;
+constexpr float kLabelZoomFactor = 1.2f;
+}  // namespace
+
+void MenuItemLabel::zoomTo(float scale) {
+    auto zoom = ScaleTo::create(kLabelZoomSeconds, scale);
+    zoom->setTag(kLabelZoomActionTag);
+    runAction(zoom);
+}
+
+void MenuItemLabel::selected() {
+    if (!isEnabled()) return;
+    MenuItem::selected();
+    // A press during the shrink continues from the size before the first press.
+    if (Action* zoom = getActionByTag(kLabelZoomActionTag))
+        stopAction(zoom);
+    else
+        originalScale_ = getScale();
+    zoomTo(originalScale_ * kLabelZoomFactor);
+}
+
+void MenuItemLabel::unselected() {
+    if (!isEnabled()) return;
+    MenuItem::unselected();
+    stopActionByTag(kLabelZoomActionTag);
+    zoomTo(originalScale_);
+}
+
+void MenuItemLabel::activate() {
+    if (!isEnabled()) return;
+    stopActionByTag(kLabelZoomActionTag);
+    setScale(originalScale_);
+    MenuItem::activate();
+}
 
 Menu::Menu() {
     setTouchPriority(TouchDispatcher::kMenuPriority);

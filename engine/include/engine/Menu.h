@@ -65,14 +65,20 @@ public:
                                         const std::string& disabledFile, Callback callback);
 };
 
+// Grows to 1.2 times its size while pressed and shrinks back when released.
 class MenuItemLabel : public MenuItem {
 public:
     static RefPtr<MenuItemLabel> create(RefPtr<Node> label, Callback callback);
     Node* getLabel() const { return label_; }
     std::string displayName() const override;
+    void selected() override;
+    void unselected() override;
+    void activate() override;
 
 private:
+    void zoomTo(float scale);
     Node* label_ = nullptr;
+    float originalScale_ = 1;
 };
 
 class Menu : public Layer {
