@@ -1,21 +1,11 @@
 #include "AppDelegate.h"
 
 #include "ANDROIDPlayMovie.h"
+#include "MainLayer.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 
 using namespace engine;
-
-namespace {
-
-// Stands in for the main screen until it is part of the game: a plain coloured scene.
-RefPtr<Scene> firstScene() {
-    auto scene = Scene::create();
-    scene->addChild(LayerColor::create(Color4B(40, 120, 200, 255)));
-    return scene;
-}
-
-}  // namespace
 
 bool AppDelegate::applicationDidFinishLaunching() {
     auto* director = Director::getInstance();
@@ -25,7 +15,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director->setAnimationInterval(kFrameInterval);
 
     // Built now, run when the movie ends; the reference taken here passes to the movie controller.
-    RefPtr<Scene> scene = firstScene();
+    RefPtr<Scene> scene = MainLayer::scene();
     scene->retain();
     ANDROIDPlayMovie::create(scene.get())->PlayVideo();
     return true;

@@ -1,5 +1,6 @@
 #include "Navigation.h"
 
+#include "MainLayer.h"
 #include "engine/Director.h"
 #include "engine/Transition.h"
 
@@ -9,11 +10,6 @@ namespace {
 constexpr float kMainScreenFadeSeconds = 0.3f;
 }
 
-RefPtr<Scene> newMainScreenScene() {
-    return Scene::create();
-}
-
 void goToMainScreen() {
-    Director::getInstance()->replaceScene(
-        TransitionCrossFade::create(kMainScreenFadeSeconds, newMainScreenScene()));
+    Director::getInstance()->replaceScene(TransitionCrossFade::create(kMainScreenFadeSeconds, MainLayer::scene()));
 }

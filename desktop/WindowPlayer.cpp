@@ -118,6 +118,8 @@ int runWindow(const Options& options) {
         auto host = makeHost(options, std::move(setup));
         host->launch();
         exitCode = play(*gl, *host);
+        // The game's scenes give back their textures while the renderer and its context are alive.
+        director->reset();
         director->setRenderer(nullptr);
     }
     engine::AudioEngine::instance().setBackend(nullptr);

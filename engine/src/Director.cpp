@@ -9,8 +9,10 @@
 namespace engine {
 
 Director* Director::getInstance() {
-    static Director director;
-    return &director;
+    // Lives as long as the process: the scenes it holds reach into services that may already be gone
+    // when static objects are destroyed at exit.
+    static Director* director = new Director;
+    return director;
 }
 
 void Director::setDesignResolutionSize(float /*width*/, float /*height*/, ResolutionPolicy /*policy*/) {

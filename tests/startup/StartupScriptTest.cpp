@@ -56,7 +56,9 @@ std::vector<std::string> story(const PlayedRun& run) {
     std::vector<std::string> out;
     for (const Event& e : run.events) {
         if (e.ev == "log" && e.detail.rfind("ANDROIDPlayMovie", 0) != 0) continue;
-        if (e.ev == "music" || e.ev == "effect") continue;
+        if (e.ev == "music" || e.ev == "effect" || e.ev == "armature") continue;
+        // The main screen's more-apps board asks for the network as it is built; not part of the story.
+        if (e.ev == "host" && e.detail == "isNetWork") continue;
         std::ostringstream s;
         s << e.ev;
         if (!e.detail.empty()) s << ' ' << e.detail;
@@ -87,7 +89,9 @@ TEST(StartupScript, LifeCycleWhileTheMovieIsPendingAndTheQuitDialog) {
                               "host sendMSG_PlayVedio @0",
                               "native nativePlayMovieEnd @3",
                               "scene Scene @3",
+                              "host sendMSG_ColoseAPPDialog @3.5",
                               "native nativeCancleCloseApp @3.5",
+                              "host sendMSG_ColoseAPPDialog @4",
                               "native nativeCloseApp @4",
                               "exit @4",
                           }));

@@ -79,11 +79,12 @@ TEST(Startup, TraceTellsTheStoryInOrder) {
     NativeEntry::nativePlayMovieEnd();
     std::vector<std::string> story;
     for (const auto& e : h.events()) {
-        if (e.ev() == "host") story.push_back("host " + e.str("call"));
+        // The main screen's more-apps board asks for the network as it is built; not part of the story.
+        if (e.ev() == "host" && e.str("call") != "isNetWork") story.push_back("host " + e.str("call"));
         if (e.ev() == "native") story.push_back("native " + e.str("entry"));
-        if (e.ev() == "scene") story.push_back("scene");
+        if (e.ev() == "scene") story.push_back("scene " + e.str("layer"));
     }
-    EXPECT_EQ(story, (std::vector<std::string>{"host sendMSG_PlayVedio", "native nativePlayMovieEnd", "scene"}));
+    EXPECT_EQ(story, (std::vector<std::string>{"host sendMSG_PlayVedio", "native nativePlayMovieEnd", "scene MainLayer"}));
 }
 
 TEST(Startup, ASecondMovieEndDoesNothingButLogIt) {
