@@ -6,13 +6,13 @@
 
 #include "HostContract.h"
 #include "JNItools.h"
+#include "LoadingLayer.h"
 #include "ZVMoreIconLayer.h"
 #include "engine/Actions.h"
 #include "engine/Armature.h"
 #include "engine/Audio.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
-#include "engine/Log.h"
 #include "engine/Menu.h"
 #include "engine/Random.h"
 
@@ -120,13 +120,10 @@ ActionPtr turnTo(const Slot& slot) {
                           RotateTo::create(kTurnSeconds, slot.rotation)});
 }
 
-// Scene identifiers of the loader.
-constexpr int AnimalGameScene = 1;
-constexpr int MazeScene = 4;
-constexpr int CastleScene = 9;
-
-// The scene loader is not part of the game yet: until it is, the request is only logged.
-void openLoader(int target, int game) { log("MainLayer: the loader for (%d, %d) is not there yet", target, game); }
+// Every game is entered through the loading scene, which replaces this screen at once.
+void openLoader(TargetScenes target, int game) {
+    Director::getInstance()->replaceScene(LoadingLayer::initWithTargetLayer(target, game));
+}
 
 // Initial ground items of a band: picture variants (−1: drawn at random) and track positions.
 struct InitialItem {

@@ -143,6 +143,9 @@ TEST_F(GroundItems, StartOnTheirBandsInListOrder) {
 }
 
 TEST_F(GroundItems, StayStillWhenNoTurnRuns) {
+    // Even an item past its limit waits for a turn to be replaced.
+    RefPtr<ItemSprite> leaver = list(kMiddleItemType)[2];
+    leaver->setProperty(-700);
     auto near = xs(kNearItemType), middle = xs(kMiddleItemType), far = xs(kFarItemType);
     h.advance(3);
     m->checkGroundHandle(kFrame);
@@ -150,6 +153,16 @@ TEST_F(GroundItems, StayStillWhenNoTurnRuns) {
     EXPECT_EQ(xs(kMiddleItemType), middle);
     EXPECT_EQ(xs(kFarItemType), far);
     EXPECT_EQ(itemChildren(), 13u);
+    EXPECT_EQ(leaver->getParent(), m);
+
+    h.down(700, 300);
+    h.frame();
+    h.move(700, 200);
+    h.frame();
+    EXPECT_EQ(leaver->getParent(), nullptr) << "the first frame of a turn replaces it";
+    EXPECT_EQ(list(kMiddleItemType).back()->getCurrent().x, 1438);
+    h.up(700, 200);
+    waitForTurn();
 }
 
 TEST_F(GroundItems, SlideBySpeedEveryFrameOfATurnInTheSwipesDirection) {
@@ -246,6 +259,19 @@ TEST_F(GroundItems, ConsecutiveNearReplacementsNeverRepeatAVariant) {
                                 "main/item2_1.png", "main/item3_0.png", "main/item3_1.png"})
         EXPECT_GT(seen[picture], 0) << picture;
     EXPECT_EQ(seen.size(), 7u);
+}
+
+// Every new screen starts as if its last near replacement had used the first picture; the items it
+// starts with do not count. So its first near replacement never shows the first picture.
+TEST_F(MainScreenPlay, TheFirstNearReplacementOfAScreenNeverUsesTheFirstPicture) {
+    for (int visit = 0; visit < 20; ++visit) {
+        SCOPED_TRACE("visit " + std::to_string(visit));
+        MainLayer* m = startReturning(1);
+        m->getNearItems().front()->setProperty(2074);
+        m->recycleItem();
+        EXPECT_NE(m->getNearItems().back()->displayName(), "main/item1_0.png");
+        engine::Director::getInstance()->reset();
+    }
 }
 
 TEST_F(GroundItems, ManyTurnsKeepEveryBandFullAndOnItsTrack) {
