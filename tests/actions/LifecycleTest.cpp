@@ -49,7 +49,7 @@ TEST_F(Lifecycle, RemoveSelfLeavesTheParentWithCleanUp) {
 }
 
 TEST_F(Lifecycle, NothingAfterRemoveSelfRunsOnceTheNodeIsCleanedUp) {
-    Node* node = add();
+    RefPtr<Node> node = add();  // kept so that it can be looked at once removed
     int after = 0;
     node->runAction(Sequence::create({RemoveSelf::create(), CallFunc::create([&] { ++after; })}));
     h.frames(3);

@@ -54,6 +54,7 @@ Harness::Harness(std::vector<std::string> extraSearchPaths) {
     std::vector<std::string> paths{TUFFLES_ASSET_DIR};
     paths.insert(paths.end(), extraSearchPaths.begin(), extraSearchPaths.end());
     engine::FileUtils::instance().setSearchPaths(paths);
+    engine::FileUtils::instance().setWritablePath(writable_.path());
     engine::Random::instance().seed(12345);
     engine::HostCalls::setCurrent(&host_.calls());
     sink_ = engine::Trace::instance().addSink([this](const std::string& line) {

@@ -26,6 +26,19 @@ struct TraceEvent {
     bool flag(const char* key) const;
 };
 
+// A fresh temporary folder, removed when the object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    const std::string& path() const { return path_; }
+    // Writes a file below the folder (creating folders) and answers its full path.
+    std::string write(const std::string& relative, const std::string& contents) const;
+
+private:
+    std::string path_;
+};
+
 class Harness {
 public:
     // Search paths: the generated asset pack, then any extra folders.
@@ -46,6 +59,9 @@ public:
     void cancel(float x, float y) { driver_.touchCancel({x, y}); }
     void back() { driver_.backKey(); }
     double now() const;
+
+    // The writable folder of this run: a fresh temporary one, so no test writes into the tree it runs in.
+    const TempDir& writable() const { return writable_; }
 
     // The host activity the game calls: remove or redefine its methods through host().calls().
     LocalActivity& host() { return host_; }
@@ -69,23 +85,12 @@ public:
     std::string traceText() const;
 
 private:
+    TempDir writable_;
     engine::FrameDriver driver_;
     LocalActivity host_;
     std::vector<TraceEvent> events_;
     int sink_ = -1;
 };
 
-// A fresh temporary folder, removed when the object goes.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    const std::string& path() const { return path_; }
-    // Writes a file below the folder (creating folders) and answers its full path.
-    std::string write(const std::string& relative, const std::string& contents) const;
-
-private:
-    std::string path_;
-};
 
 }  // namespace tuffles::testing

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "MoreAppsFixture.h"
@@ -46,6 +47,15 @@ TEST_F(IconServiceTest, FirstRunDownloadsEveryPictureOnceUnderItsMd5Name) {
         EXPECT_TRUE(service()->isFileExist(cacheName(addresses[i])));
         EXPECT_EQ(service()->getImageIconFullPath(cacheName(addresses[i])), file);
     }
+    // The cache folder holds the pictures and nothing else was written.
+    std::vector<std::string> written;
+    for (const auto& entry : fs::recursive_directory_iterator(writable.path()))
+        written.push_back(fs::relative(entry.path(), writable.path()).string());
+    std::sort(written.begin(), written.end());
+    std::vector<std::string> expected{"imageCache"};
+    for (const auto& name : cacheNames(addresses)) expected.push_back("imageCache/" + name);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(written, expected);
     EXPECT_EQ(requestsSent("List"), 1u);
     EXPECT_EQ(requestsSent(md5Of(addresses[0])), 1u);
     EXPECT_TRUE(logged("netwwork is ok!!!"));
