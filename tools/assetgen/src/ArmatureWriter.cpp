@@ -41,11 +41,11 @@ struct Bone {
     double y = 0;
 };
 
-std::vector<Bone> readBones(const rapidjson::Value& spec, std::vector<FrameSpec>& frames) {
-    if (!spec.HasMember("bones") || !spec["bones"].IsArray() || spec["bones"].Empty())
+std::vector<Bone> readBones(const rapidjson::Value& desc, std::vector<FrameSpec>& frames) {
+    if (!desc.HasMember("bones") || !desc["bones"].IsArray() || desc["bones"].Empty())
         throw std::runtime_error("an armature needs a \"bones\" list");
     std::vector<Bone> bones;
-    for (const auto& b : spec["bones"].GetArray()) {
+    for (const auto& b : desc["bones"].GetArray()) {
         Bone bone{requireString(b, "name"), optionalString(b, "parent", ""), requireString(b, "display"),
                   optionalNumber(b, "x", 0), optionalNumber(b, "y", 0)};
         frames.push_back({bone.display, requireSize(b, "size"), bone.display});
@@ -98,17 +98,17 @@ rapidjson::Value frameData(int frameIndex, int length, double bob, double swingD
     return frame;
 }
 
-rapidjson::Value movData(const rapidjson::Value& spec, const std::vector<Bone>& bones, Alloc& alloc) {
-    const std::string name = requireString(spec, "name");
-    const int duration = optionalInt(spec, "duration", kDefaultDurationFrames);
+rapidjson::Value movData(const rapidjson::Value& desc, const std::vector<Bone>& bones, Alloc& alloc) {
+    const std::string name = requireString(desc, "name");
+    const int duration = optionalInt(desc, "duration", kDefaultDurationFrames);
     if (duration < 2)
         throw std::runtime_error("movement " + name + " needs a duration of 2 frames or more");
-    if (spec.HasMember("loop") && !spec["loop"].IsBool())
+    if (desc.HasMember("loop") && !desc["loop"].IsBool())
         throw std::runtime_error("\"loop\" must be true or false");
-    const bool loop = spec.HasMember("loop") ? spec["loop"].GetBool() : true;
-    const int easing = optionalInt(spec, "easing", 0);
-    const double swing = optionalNumber(spec, "swing", 0);
-    const double bob = optionalNumber(spec, "bob", 0);
+    const bool loop = desc.HasMember("loop") ? desc["loop"].GetBool() : true;
+    const int easing = optionalInt(desc, "easing", 0);
+    const double swing = optionalNumber(desc, "swing", 0);
+    const double bob = optionalNumber(desc, "bob", 0);
 
     rapidjson::Value mov(rapidjson::kObjectType);
     mov.AddMember("name", text(name, alloc), alloc);
@@ -144,15 +144,15 @@ rapidjson::Value movData(const rapidjson::Value& spec, const std::vector<Bone>& 
 
 // The editor's ".ExportJson" export with its atlas (plist + page) beside it.
 void writeArmature(const Asset& asset, PackWriter& pack) {
-    const rapidjson::Value& spec = *asset.spec;
-    const std::string name = requireString(spec, "name");
-    const std::string atlasPath = requireString(spec, "atlas");
-    const std::string texturePath = requireString(spec, "texture");
+    const rapidjson::Value& desc = *asset.desc;
+    const std::string name = requireString(desc, "name");
+    const std::string atlasPath = requireString(desc, "atlas");
+    const std::string texturePath = requireString(desc, "texture");
     if (folderOf(atlasPath) != folderOf(asset.path))
         throw std::runtime_error("the armature atlas " + atlasPath + " must lie beside its export");
     std::vector<FrameSpec> frames;
-    const std::vector<Bone> bones = readBones(spec, frames);
-    if (!spec.HasMember("animations") || !spec["animations"].IsArray() || spec["animations"].Empty())
+    const std::vector<Bone> bones = readBones(desc, frames);
+    if (!desc.HasMember("animations") || !desc["animations"].IsArray() || desc["animations"].Empty())
         throw std::runtime_error("an armature needs an \"animations\" list");
 
     rapidjson::Document json(rapidjson::kObjectType);
@@ -172,7 +172,7 @@ void writeArmature(const Asset& asset, PackWriter& pack) {
     json.AddMember("armature_data", armatures, alloc);
 
     rapidjson::Value movements(rapidjson::kArrayType);
-    for (const auto& animation : spec["animations"].GetArray())
+    for (const auto& animation : desc["animations"].GetArray())
         movements.PushBack(movData(animation, bones, alloc), alloc);
     rapidjson::Value animation(rapidjson::kObjectType);
     animation.AddMember("name", text(name, alloc), alloc);

@@ -62,7 +62,7 @@ void writeAtlasFiles(const std::string& plistPath, const std::string& texturePat
 }
 
 void writeAtlas(const Asset& asset, PackWriter& pack) {
-    writeAtlasFiles(asset.path, requireString(*asset.spec, "texture"), atlasFrames(*asset.spec), pack);
+    writeAtlasFiles(asset.path, requireString(*asset.desc, "texture"), atlasFrames(*asset.desc), pack);
 }
 
 }  // namespace assetgen

@@ -157,8 +157,8 @@ void checkPicture(Context& context, const Asset& asset) {
 
 void checkAtlas(Context& context, const Asset& asset) {
     std::vector<std::string> names;
-    for (const auto& f : atlasFrames(*asset.spec)) names.push_back(f.name);
-    checkAtlasFiles(context, asset.path, requireString(*asset.spec, "texture"), names);
+    for (const auto& f : atlasFrames(*asset.desc)) names.push_back(f.name);
+    checkAtlasFiles(context, asset.path, requireString(*asset.desc, "texture"), names);
 }
 
 // Sounds are read by content, so any of the containers the audio backend decodes will do.
@@ -248,7 +248,7 @@ void checkContent(Context& context, const Asset& asset) {
     if (!context.collect() || !plist)
         return;
     std::string why;
-    if (!sameShape((*asset.spec)["content"], *plist, "root", why))
+    if (!sameShape((*asset.desc)["content"], *plist, "root", why))
         context.malformed(asset.path, why);
 }
 
@@ -271,11 +271,11 @@ void checkParticle(Context& context, const Asset& asset) {
 
 // The editor's export: the named armature, the named movements, and the atlas its displays come from.
 void checkArmature(Context& context, const Asset& asset) {
-    const rapidjson::Value& spec = *asset.spec;
+    const rapidjson::Value& desc = *asset.desc;
     std::vector<std::string> displays;
     const auto file = engine::loadArmatureFile(asset.path);
     if (context.collect() && file) {
-        const std::string name = requireString(spec, "name");
+        const std::string name = requireString(desc, "name");
         const engine::ArmatureData* armature = file->armature(name);
         const engine::ArmatureAnimationData* animation = file->animation(name);
         if (!armature) {
@@ -287,7 +287,7 @@ void checkArmature(Context& context, const Asset& asset) {
                 for (const auto& display : bone.displays)
                     if (display.displayType == 0)
                         displays.push_back(display.name);
-            for (const auto& wanted : spec["animations"].GetArray()) {
+            for (const auto& wanted : desc["animations"].GetArray()) {
                 const std::string movement = requireString(wanted, "name");
                 if (!animation->movement(movement)) {
                     context.malformed(asset.path, "no movement \"" + movement + "\"");
@@ -297,8 +297,8 @@ void checkArmature(Context& context, const Asset& asset) {
         }
     }
     if (displays.empty())
-        for (const auto& bone : spec["bones"].GetArray()) displays.push_back(requireString(bone, "display"));
-    checkAtlasFiles(context, requireString(spec, "atlas"), requireString(spec, "texture"), displays);
+        for (const auto& bone : desc["bones"].GetArray()) displays.push_back(requireString(bone, "display"));
+    checkAtlasFiles(context, requireString(desc, "atlas"), requireString(desc, "texture"), displays);
 }
 
 // A Tiled map: it loads, its tileset pictures decode, and every layer, object group and object
@@ -315,17 +315,17 @@ void checkTileMap(Context& context, const Asset& asset) {
         engine::TextureCache::instance().addImage(map->folder + tileset.imageSource);
         context.collect();
     }
-    const rapidjson::Value& spec = *asset.spec;
-    for (const auto& layer : spec["layers"].GetArray()) {
+    const rapidjson::Value& desc = *asset.desc;
+    for (const auto& layer : desc["layers"].GetArray()) {
         const std::string name = requireString(layer, "name");
         if (!map->layer(name)) {
             context.malformed(asset.path, "no layer \"" + name + "\"");
             return;
         }
     }
-    if (!spec.HasMember("objectGroups"))
+    if (!desc.HasMember("objectGroups"))
         return;
-    for (const auto& group : spec["objectGroups"].GetArray()) {
+    for (const auto& group : desc["objectGroups"].GetArray()) {
         const std::string name = requireString(group, "name");
         const engine::TmxObjectGroup* found = map->objectGroup(name);
         if (!found) {

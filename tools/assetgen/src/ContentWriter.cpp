@@ -6,9 +6,9 @@
 namespace assetgen {
 
 void writeContent(const Asset& asset, PackWriter& pack) {
-    if (!asset.spec->HasMember("content"))
+    if (!asset.desc->HasMember("content"))
         throw std::runtime_error("needs \"content\"");
-    pack.write(asset.path, plistXml((*asset.spec)["content"]));
+    pack.write(asset.path, plistXml((*asset.desc)["content"]));
 }
 
 }  // namespace assetgen

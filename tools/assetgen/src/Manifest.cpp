@@ -61,13 +61,13 @@ std::optional<Manifest> Manifest::load(const std::string& dir, std::string& why)
             why = name + ": the root must be an object with an \"assets\" array";
             return std::nullopt;
         }
-        for (const auto& spec : (*document)["assets"].GetArray()) {
-            if (!spec.IsObject() || !spec.HasMember("path") || !spec["path"].IsString() ||
-                !spec.HasMember("kind") || !spec["kind"].IsString()) {
+        for (const auto& desc : (*document)["assets"].GetArray()) {
+            if (!desc.IsObject() || !desc.HasMember("path") || !desc["path"].IsString() ||
+                !desc.HasMember("kind") || !desc["kind"].IsString()) {
                 why = name + ": every asset needs string members \"path\" and \"kind\"";
                 return std::nullopt;
             }
-            Asset asset{spec["path"].GetString(), spec["kind"].GetString(), name, &spec};
+            Asset asset{desc["path"].GetString(), desc["kind"].GetString(), name, &desc};
             if (asset.path.empty() || asset.path.front() == '/' ||
                 asset.path.find("..") != std::string::npos) {
                 why = name + ": asset path \"" + asset.path + "\" must be relative and stay inside the pack";
@@ -80,7 +80,7 @@ std::optional<Manifest> Manifest::load(const std::string& dir, std::string& why)
             // The same asset may be listed by several screens that share it, but only identically.
             if (auto seen = byPath.find(asset.path); seen != byPath.end()) {
                 const Asset& first = manifest.assets_[seen->second];
-                if (*first.spec != spec) {
+                if (*first.desc != desc) {
                     why = name + ": " + asset.path + " is also listed differently in " + first.manifestFile;
                     return std::nullopt;
                 }
@@ -94,41 +94,41 @@ std::optional<Manifest> Manifest::load(const std::string& dir, std::string& why)
     return manifest;
 }
 
-std::string requireString(const rapidjson::Value& spec, const char* key) {
-    if (!spec.HasMember(key) || !spec[key].IsString())
+std::string requireString(const rapidjson::Value& desc, const char* key) {
+    if (!desc.HasMember(key) || !desc[key].IsString())
         throw std::runtime_error(std::string("needs a string \"") + key + "\"");
-    return spec[key].GetString();
+    return desc[key].GetString();
 }
 
-std::string optionalString(const rapidjson::Value& spec, const char* key, std::string fallback) {
-    if (!spec.HasMember(key))
+std::string optionalString(const rapidjson::Value& desc, const char* key, std::string fallback) {
+    if (!desc.HasMember(key))
         return fallback;
-    if (!spec[key].IsString())
+    if (!desc[key].IsString())
         throw std::runtime_error(std::string("\"") + key + "\" must be a string");
-    return spec[key].GetString();
+    return desc[key].GetString();
 }
 
-Size requireSize(const rapidjson::Value& spec, const char* key) {
-    if (!spec.HasMember(key) || !spec[key].IsArray() || spec[key].Size() != 2 || !spec[key][0].IsInt() ||
-        !spec[key][1].IsInt() || spec[key][0].GetInt() <= 0 || spec[key][1].GetInt() <= 0)
+Size requireSize(const rapidjson::Value& desc, const char* key) {
+    if (!desc.HasMember(key) || !desc[key].IsArray() || desc[key].Size() != 2 || !desc[key][0].IsInt() ||
+        !desc[key][1].IsInt() || desc[key][0].GetInt() <= 0 || desc[key][1].GetInt() <= 0)
         throw std::runtime_error(std::string("needs \"") + key + "\" as [width, height] in whole points");
-    return {spec[key][0].GetInt(), spec[key][1].GetInt()};
+    return {desc[key][0].GetInt(), desc[key][1].GetInt()};
 }
 
-double optionalNumber(const rapidjson::Value& spec, const char* key, double fallback) {
-    if (!spec.HasMember(key))
+double optionalNumber(const rapidjson::Value& desc, const char* key, double fallback) {
+    if (!desc.HasMember(key))
         return fallback;
-    if (!spec[key].IsNumber())
+    if (!desc[key].IsNumber())
         throw std::runtime_error(std::string("\"") + key + "\" must be a number");
-    return spec[key].GetDouble();
+    return desc[key].GetDouble();
 }
 
-int optionalInt(const rapidjson::Value& spec, const char* key, int fallback) {
-    if (!spec.HasMember(key))
+int optionalInt(const rapidjson::Value& desc, const char* key, int fallback) {
+    if (!desc.HasMember(key))
         return fallback;
-    if (!spec[key].IsInt())
+    if (!desc[key].IsInt())
         throw std::runtime_error(std::string("\"") + key + "\" must be an integer");
-    return spec[key].GetInt();
+    return desc[key].GetInt();
 }
 
 std::string sequenceFrameName(const std::string& base, int number, int digits) {
@@ -138,21 +138,21 @@ std::string sequenceFrameName(const std::string& base, int number, int digits) {
     return base + digitsText + ".png";
 }
 
-std::vector<FrameSpec> atlasFrames(const rapidjson::Value& spec) {
+std::vector<FrameSpec> atlasFrames(const rapidjson::Value& desc) {
     std::vector<FrameSpec> frames;
-    if (spec.HasMember("frames")) {
-        if (!spec["frames"].IsArray())
+    if (desc.HasMember("frames")) {
+        if (!desc["frames"].IsArray())
             throw std::runtime_error("\"frames\" must be a list");
-        for (const auto& frame : spec["frames"].GetArray()) {
+        for (const auto& frame : desc["frames"].GetArray()) {
             FrameSpec f{requireString(frame, "name"), requireSize(frame, "size"), {}};
             f.label = captioned(f.name, optionalString(frame, "caption", ""));
             frames.push_back(std::move(f));
         }
     }
-    if (spec.HasMember("sequences")) {
-        if (!spec["sequences"].IsArray())
+    if (desc.HasMember("sequences")) {
+        if (!desc["sequences"].IsArray())
             throw std::runtime_error("\"sequences\" must be a list");
-        for (const auto& sequence : spec["sequences"].GetArray()) {
+        for (const auto& sequence : desc["sequences"].GetArray()) {
             const std::string base = requireString(sequence, "base");
             const int count = optionalInt(sequence, "count", 0);
             const int digits = optionalInt(sequence, "digits", 1);

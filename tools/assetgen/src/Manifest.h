@@ -26,7 +26,7 @@ struct Asset {
     std::string path;          // relative to the pack root, exactly as the game names it
     std::string kind;          // picture, atlas, sound, music, content, particle, armature, font, tilemap
     std::string manifestFile;  // which manifest file lists it, for messages
-    const rapidjson::Value* spec = nullptr;
+    const rapidjson::Value* desc = nullptr;
 };
 
 class Manifest {
@@ -46,18 +46,18 @@ bool isKnownKind(const std::string& kind);
 
 // Accessors for an asset's definition; a missing or mistyped member throws std::runtime_error
 // naming the member, so a manifest mistake stops generation with a clear line.
-std::string requireString(const rapidjson::Value& spec, const char* key);
-std::string optionalString(const rapidjson::Value& spec, const char* key, std::string fallback);
-Size requireSize(const rapidjson::Value& spec, const char* key);
-double optionalNumber(const rapidjson::Value& spec, const char* key, double fallback);
-int optionalInt(const rapidjson::Value& spec, const char* key, int fallback);
+std::string requireString(const rapidjson::Value& desc, const char* key);
+std::string optionalString(const rapidjson::Value& desc, const char* key, std::string fallback);
+Size requireSize(const rapidjson::Value& desc, const char* key);
+double optionalNumber(const rapidjson::Value& desc, const char* key, double fallback);
+int optionalInt(const rapidjson::Value& desc, const char* key, int fallback);
 
 // Frame name of a frame animation: base, the number from 1 zero-padded to at least `digits`
 // digits, then ".png" (winlion + 3 with 2 digits is "winlion03.png").
 std::string sequenceFrameName(const std::string& base, int number, int digits);
 
 // An atlas's frames: its "frames" list, then every "sequences" entry expanded in order.
-std::vector<FrameSpec> atlasFrames(const rapidjson::Value& spec);
+std::vector<FrameSpec> atlasFrames(const rapidjson::Value& desc);
 
 // The text a placeholder shows: its name, and under it the caption when there is one.
 std::string captioned(const std::string& name, const std::string& caption);

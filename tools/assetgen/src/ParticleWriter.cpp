@@ -76,13 +76,13 @@ const RealDefault kRealDefaults[] = {
 // The particle-designer property list. Its texture is written beside it and also embedded as
 // base64 of the gzipped PNG, the two ways the designer stores it.
 void writeParticle(const Asset& asset, PackWriter& pack) {
-    const rapidjson::Value& spec = *asset.spec;
-    const std::string texturePath = requireString(spec, "texture");
+    const rapidjson::Value& desc = *asset.desc;
+    const std::string texturePath = requireString(desc, "texture");
     if (folderOf(texturePath) != folderOf(asset.path))
         throw std::runtime_error("the particle texture " + texturePath + " must lie beside its plist");
     Size textureSize{kDefaultTextureSide, kDefaultTextureSide};
-    if (spec.HasMember("textureSize"))
-        textureSize = requireSize(spec, "textureSize");
+    if (desc.HasMember("textureSize"))
+        textureSize = requireSize(desc, "textureSize");
     const std::vector<uint8_t> png = encodePng(paintDisc(textureSize.w, textureSize.h));
 
     rapidjson::Document plist(rapidjson::kObjectType);
@@ -100,10 +100,10 @@ void writeParticle(const Asset& asset, PackWriter& pack) {
             engine::base64Encode(engine::deflateBytes(png, engine::DeflateWrapper::Gzip)).c_str(), alloc),
         alloc);
 
-    if (spec.HasMember("settings")) {
-        if (!spec["settings"].IsObject())
+    if (desc.HasMember("settings")) {
+        if (!desc["settings"].IsObject())
             throw std::runtime_error("\"settings\" must be an object");
-        for (const auto& setting : spec["settings"].GetObject()) {
+        for (const auto& setting : desc["settings"].GetObject()) {
             if (!setting.value.IsNumber() && !setting.value.IsString())
                 throw std::runtime_error(std::string("setting \"") + setting.name.GetString() +
                                          "\" must be a number or a string");

@@ -8,13 +8,13 @@
 namespace assetgen {
 
 void writePicture(const Asset& asset, PackWriter& pack) {
-    const Size size = requireSize(*asset.spec, "size");
-    const std::string label = captioned(baseName(asset.path), optionalString(*asset.spec, "caption", ""));
+    const Size size = requireSize(*asset.desc, "size");
+    const std::string label = captioned(baseName(asset.path), optionalString(*asset.desc, "caption", ""));
     pack.write(asset.path, encodeTexture(paintPlaceholder(size.w, size.h, asset.path, label), asset.path));
 }
 
 void writeFont(const Asset& asset, PackWriter& pack) {
-    const std::string source = requireString(*asset.spec, "source");
+    const std::string source = requireString(*asset.desc, "source");
     std::ifstream in(source, std::ios::binary);
     if (!in)
         throw std::runtime_error("cannot read font " + source + " (Debian package fonts-dejavu-core)");

@@ -48,7 +48,7 @@ void appendTone(std::vector<int16_t>& samples, double frequency, double seconds)
 
 // Every effect its own pitch, taken from its name, so that traces and ears can tell them apart.
 void writeSound(const Asset& asset, PackWriter& pack) {
-    const double seconds = optionalNumber(*asset.spec, "seconds", kEffectSeconds);
+    const double seconds = optionalNumber(*asset.desc, "seconds", kEffectSeconds);
     std::vector<int16_t> samples;
     appendTone(samples, semitones(kLowestTone, static_cast<int>(hashOf(asset.path) % kToneSteps)), seconds);
     pack.write(asset.path, encodeWav(samples, kSampleRate));
@@ -56,7 +56,7 @@ void writeSound(const Asset& asset, PackWriter& pack) {
 
 // A short tune of pentatonic notes, chosen by the name.
 void writeMusic(const Asset& asset, PackWriter& pack) {
-    const double seconds = optionalNumber(*asset.spec, "seconds", kMusicSeconds);
+    const double seconds = optionalNumber(*asset.desc, "seconds", kMusicSeconds);
     uint32_t state = hashOf(asset.path);
     std::vector<int16_t> samples;
     for (double at = 0; at + kNoteSeconds <= seconds + 1e-9; at += kNoteSeconds) {

@@ -135,11 +135,11 @@ std::string propertiesXml(const rapidjson::Value& owner, const std::string& inde
 // as rows of characters; objects stand on a tile ("tile": [column, row from the top]) or at TMX
 // pixel coordinates ("x", "y", y from the top as Tiled counts).
 void writeTileMap(const Asset& asset, PackWriter& pack) {
-    const rapidjson::Value& spec = *asset.spec;
-    const Size tile = requireSize(spec, "tileSize");
-    if (!spec.HasMember("tileset") || !spec["tileset"].IsObject())
+    const rapidjson::Value& desc = *asset.desc;
+    const Size tile = requireSize(desc, "tileSize");
+    if (!desc.HasMember("tileset") || !desc["tileset"].IsObject())
         throw std::runtime_error("needs a \"tileset\"");
-    const rapidjson::Value& tileset = spec["tileset"];
+    const rapidjson::Value& tileset = desc["tileset"];
     const std::string imagePath = requireString(tileset, "image");
     if (folderOf(imagePath) != folderOf(asset.path))
         throw std::runtime_error("the tileset picture " + imagePath + " must lie beside its map");
@@ -155,11 +155,11 @@ void writeTileMap(const Asset& asset, PackWriter& pack) {
         sheet.blit(paintPlaceholder(tile.w, tile.h, name.GetString(), name.GetString()), i * tile.w, 0);
     }
 
-    if (!spec.HasMember("layers") || !spec["layers"].IsArray() || spec["layers"].Empty())
+    if (!desc.HasMember("layers") || !desc["layers"].IsArray() || desc["layers"].Empty())
         throw std::runtime_error("needs \"layers\"");
     int width = 0, height = 0;
     std::string layersXml;
-    for (const auto& layer : spec["layers"].GetArray()) {
+    for (const auto& layer : desc["layers"].GetArray()) {
         const std::vector<uint32_t> tiles = layerTiles(layer, width, height);
         for (uint32_t gid : tiles)
             if (gid > static_cast<uint32_t>(tileCount))
@@ -173,10 +173,10 @@ void writeTileMap(const Asset& asset, PackWriter& pack) {
 
     std::string groupsXml;
     int nextId = 1;
-    if (spec.HasMember("objectGroups")) {
-        if (!spec["objectGroups"].IsArray())
+    if (desc.HasMember("objectGroups")) {
+        if (!desc["objectGroups"].IsArray())
             throw std::runtime_error("\"objectGroups\" must be a list");
-        for (const auto& group : spec["objectGroups"].GetArray()) {
+        for (const auto& group : desc["objectGroups"].GetArray()) {
             groupsXml += " <objectgroup" + attr("name", requireString(group, "name")) + ">\n";
             if (!group.HasMember("objects") || !group["objects"].IsArray())
                 throw std::runtime_error("an object group needs \"objects\"");
