@@ -11,6 +11,7 @@
 #include "engine/Director.h"
 #include "engine/GLES2Renderer.h"
 #include "engine/Image.h"
+#include "engine/Layer.h"
 
 namespace tuffles::testing {
 
@@ -92,6 +93,14 @@ protected:
         engine::Director::getInstance()->setRenderer(nullptr);
         harness_.reset();
         renderer_.reset();
+    }
+
+    // A new empty scene, running at once.
+    engine::Scene* startScene() {
+        auto scene = engine::Scene::create();
+        engine::Scene* raw = scene.get();
+        engine::Director::getInstance()->runWithScene(scene);
+        return raw;
     }
 
     // The pixel drawn at a design point (origin bottom-left) in the last frame.

@@ -10,12 +10,6 @@ namespace {
 
 class Renderer : public RenderTest {
 protected:
-    Scene* startScene() {
-        auto scene = Scene::create();
-        Scene* raw = scene.get();
-        Director::getInstance()->runWithScene(scene);
-        return raw;
-    }
     static void addSprites(Node* parent, Texture2D* texture, int count, float y) {
         for (int i = 0; i < count; ++i) {
             auto sprite = Sprite::createWithTexture(texture);

@@ -13,12 +13,6 @@ namespace {
 
 class SpriteRender : public RenderTest {
 protected:
-    Scene* startScene() {
-        auto scene = Scene::create();
-        Scene* raw = scene.get();
-        Director::getInstance()->runWithScene(scene);
-        return raw;
-    }
 
     Sprite* addSprite(Scene* scene, const Image& image, Vec2 position) {
         auto texture = Texture2D::createWithImage(image, "test");
