@@ -9,6 +9,7 @@
 #include "ANDROIDPlayMovie.h"
 #include "Harness.h"
 #include "HostContract.h"
+#include "MainLayer.h"
 #include "NativeEntry.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
@@ -20,6 +21,8 @@ using namespace hostcontract;
 
 namespace {
 
+constexpr int kTitleTag = 1599800;
+constexpr const char* kTitleMusic = "iPad/Tuffle/audio/liontalk.mp3";
 constexpr int kSurfaceWidth = 2560;
 constexpr int kSurfaceHeight = 1600;
 
@@ -168,6 +171,9 @@ TEST(Startup, BackgroundStopsFramesPausesMusicAndStopsEffects) {
 
 TEST(Startup, BackgroundWhileTheMovieIsPendingKeepsItPending) {
     Harness h;
+    // As in a fresh process: the main screen has not been shown yet.
+    isFirstCome = true;
+    curAniIndex = 1;
     launch();
     NativeEntry::pause();
     h.advance(1);
@@ -176,8 +182,15 @@ TEST(Startup, BackgroundWhileTheMovieIsPendingKeepsItPending) {
     EXPECT_NE(ANDROIDPlayMovie::sharePlayer(), nullptr);
     EXPECT_EQ(h.scene(), nullptr);
     NativeEntry::nativePlayMovieEnd();
-    EXPECT_NE(h.scene(), nullptr);
     EXPECT_EQ(h.count("host", "call", kPlayVideo), 1u);
+
+    // The main screen built at launch still opens with its title, which starts only now.
+    auto* main = h.findByClass("MainLayer");
+    ASSERT_NE(main, nullptr);
+    EXPECT_NE(main->getChildByTag(kTitleTag), nullptr);
+    EXPECT_EQ(h.count("music", "file", kTitleMusic), 0u);
+    h.advance(0.6);
+    EXPECT_EQ(h.count("music", "file", kTitleMusic), 1u);
 }
 
 TEST(Startup, QuitDialogAnswers) {
