@@ -67,7 +67,8 @@ TEST_F(MainScreenPlay, ATapMayTravelFortyNinePointsButNotFifty) {
     for (const auto& c : cases) {
         for (bool wanders : {false, true}) {
             SCOPED_TRACE("dy " + std::to_string(c.dy) + (wanders ? ", moving there" : ", lifted there"));
-            MainLayer* m = startReturning(1);
+            // Held so it can be asked after a tap has opened the loader in its place.
+            engine::RefPtr<MainLayer> m = startReturning(1);
             const Vec2 from(kFrontPoint.x, 300), to(kFrontPoint.x, static_cast<float>(300 + c.dy));
             if (wanders)
                 h.drag(from, to, 0.1);
