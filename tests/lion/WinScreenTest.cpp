@@ -220,15 +220,27 @@ TEST_F(LionPlay, TheBackButtonStopsNoSoundWhenNoneWasRecorded) {
     EXPECT_EQ(lion(), nullptr);
 }
 
+namespace {
+
+// The win screen in a scene of its own, running; null when it cannot be built.
+SKWinLayer* runWinScreenAlone() {
+    auto screen = SKWinLayer::create();
+    if (!screen)
+        return nullptr;
+    SKWinLayer* raw = screen.get();
+    auto scene = Scene::create();
+    scene->addChild(screen, 999);
+    Director::getInstance()->runWithScene(scene);
+    return raw;
+}
+
+}  // namespace
+
 TEST(WinScreenReplay, AnIdThatNamesNoGamePlaysTheClickAndStays) {
     for (int id : {0, 106, 109}) {
         tuffles::testing::Harness h;
-        auto scene = Scene::create();
-        auto screen = SKWinLayer::create();
-        ASSERT_TRUE(screen);
-        SKWinLayer* raw = screen.get();
-        scene->addChild(screen, 999);
-        Director::getInstance()->runWithScene(scene);
+        SKWinLayer* raw = runWinScreenAlone();
+        ASSERT_TRUE(raw);
         raw->whichLayerTag(id);
         raw->retry(nullptr);
         h.advance(1.0);
@@ -241,12 +253,8 @@ TEST(WinScreenReplay, AnIdThatNamesNoGamePlaysTheClickAndStays) {
 
 TEST(WinScreenReplay, EveryPressThatReachesTheHandlerAsksTheLoaderAnew) {
     tuffles::testing::Harness h;
-    auto scene = Scene::create();
-    auto screen = SKWinLayer::create();
-    ASSERT_TRUE(screen);
-    SKWinLayer* raw = screen.get();
-    scene->addChild(screen, 999);
-    Director::getInstance()->runWithScene(scene);
+    SKWinLayer* raw = runWinScreenAlone();
+    ASSERT_TRUE(raw);
     raw->whichLayerTag(101);
     raw->retry(nullptr);
     raw->retry(nullptr);
