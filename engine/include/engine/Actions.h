@@ -357,28 +357,22 @@ private:
     float rate_ = 2;
 };
 
-class EaseElasticIn : public ActionEase {
-public:
-    static RefPtr<EaseElasticIn> create(RefPtr<ActionInterval> action, float period = 0.3f);
-    RefPtr<Action> clone() const override;
+// Springs swinging with a period, a fraction of the duration: 0.3 unless a positive one is given.
+#define ENGINE_DECLARE_ELASTIC_EASE(Name)                                               \
+    class Name : public ActionEase {                                                    \
+    public:                                                                             \
+        static RefPtr<Name> create(RefPtr<ActionInterval> action, float period = 0.3f); \
+        RefPtr<Action> clone() const override;                                          \
+                                                                                        \
+    protected:                                                                          \
+        float ease(float t) const override;                                             \
+                                                                                        \
+    private:                                                                            \
+        float period_ = 0.3f;                                                           \
+    };
 
-protected:
-    float ease(float t) const override;
-
-private:
-    float period_ = 0.3f;
-};
-
-class EaseElasticOut : public ActionEase {
-public:
-    static RefPtr<EaseElasticOut> create(RefPtr<ActionInterval> action, float period = 0.3f);
-    RefPtr<Action> clone() const override;
-
-protected:
-    float ease(float t) const override;
-
-private:
-    float period_ = 0.3f;
-};
+ENGINE_DECLARE_ELASTIC_EASE(EaseElasticIn)
+ENGINE_DECLARE_ELASTIC_EASE(EaseElasticOut)
+#undef ENGINE_DECLARE_ELASTIC_EASE
 
 }  // namespace engine

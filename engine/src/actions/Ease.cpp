@@ -130,19 +130,23 @@ float EaseBounceOut::ease(float t) const {
     return bounceOut(t);
 }
 
-RefPtr<EaseElasticIn> EaseElasticIn::create(RefPtr<ActionInterval> action, float period) {
-    if (!action)
-        return nullptr;
-    auto e = makeRef<EaseElasticIn>();
-    e->initWithAction(std::move(action));
-    if (period > 0)
-        e->period_ = period;
-    return e;
-}
+#define ENGINE_DEFINE_ELASTIC_EASE(Name)                                     \
+    RefPtr<Name> Name::create(RefPtr<ActionInterval> action, float period) { \
+        if (!action)                                                         \
+            return nullptr;                                                  \
+        auto e = makeRef<Name>();                                            \
+        e->initWithAction(std::move(action));                                \
+        if (period > 0)                                                      \
+            e->period_ = period;                                             \
+        return e;                                                            \
+    }                                                                        \
+    RefPtr<Action> Name::clone() const {                                     \
+        return Name::create(cloneAs<ActionInterval>(inner_.get()), period_); \
+    }
 
-RefPtr<Action> EaseElasticIn::clone() const {
-    return EaseElasticIn::create(cloneAs<ActionInterval>(inner_.get()), period_);
-}
+ENGINE_DEFINE_ELASTIC_EASE(EaseElasticIn)
+ENGINE_DEFINE_ELASTIC_EASE(EaseElasticOut)
+#undef ENGINE_DEFINE_ELASTIC_EASE
 
 // A spring released at the end: swings that grow towards 1, period `period_`.
 float EaseElasticIn::ease(float t) const {
@@ -151,20 +155,6 @@ float EaseElasticIn::ease(float t) const {
     const float shift = period_ / 4;
     t -= 1;
     return -std::exp2(kExponentialSteepness * t) * std::sin((t - shift) * 2 * kPi / period_);
-}
-
-RefPtr<EaseElasticOut> EaseElasticOut::create(RefPtr<ActionInterval> action, float period) {
-    if (!action)
-        return nullptr;
-    auto e = makeRef<EaseElasticOut>();
-    e->initWithAction(std::move(action));
-    if (period > 0)
-        e->period_ = period;
-    return e;
-}
-
-RefPtr<Action> EaseElasticOut::clone() const {
-    return EaseElasticOut::create(cloneAs<ActionInterval>(inner_.get()), period_);
 }
 
 // A spring that overshoots 1 and settles on it in shrinking swings.
