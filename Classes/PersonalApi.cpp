@@ -18,15 +18,6 @@ const Vec2 kWindowCentre{640, 384};
 const Vec2 kLeftOfCentre{628, 384};
 constexpr float kBackdropScaleX = 1.3f;
 
-enum LayoutTag {
-    kTagBackdrop = 101,
-    kTagRayOne = 103,
-    kTagRayTwo = 104,
-    kTagRayThree = 105,
-    kTagRayFour = 106,
-    kTagWinLion = 107,
-};
-
 int decimalDigits(int i) {
     int digits = 1;
     for (long long limit = 10; i >= limit; limit *= 10) ++digits;

@@ -27,9 +27,7 @@ constexpr const char* kLayoutFile = "iPad/PublicLayer/image/gamebaseimagelist.pl
 constexpr const char* kLayoutKey = "baseList";
 constexpr const char* kParticleFile = "iPad/PublicLayer/image/shopwin.plist";
 
-constexpr int kTagBackdrop = 101;
 constexpr int kTagParticle = 102;
-constexpr int kTagWinLion = 107;
 constexpr int kParticleZOrder = 6;
 constexpr int kButtonsZOrder = 2000;
 
@@ -43,7 +41,7 @@ struct Ray {
     int tag;
     float degreesPerTurn;
 };
-constexpr std::array<Ray, 4> kRays{{{103, -20}, {104, 40}, {105, -80}, {106, 60}}};
+constexpr std::array<Ray, 4> kRays{{{kTagRayOne, -20}, {kTagRayTwo, 40}, {kTagRayThree, -80}, {kTagRayFour, 60}}};
 
 constexpr const char* kWinLionFrames = "winlion";
 constexpr int kWinLionFrameCount = 4;
