@@ -48,11 +48,9 @@ TEST_F(IconServiceTest, FirstRunDownloadsEveryPictureOnceUnderItsMd5Name) {
         EXPECT_EQ(service()->getImageIconFullPath(cacheName(addresses[i])), file);
     }
     // The cache folder holds the pictures and nothing else was written.
-    std::vector<std::string> written;
-    for (const auto& entry : fs::recursive_directory_iterator(writable.path()))
-        written.push_back(fs::relative(entry.path(), writable.path()).string());
+    std::vector<std::string> written = filesBelow(writable.path());
     std::sort(written.begin(), written.end());
-    std::vector<std::string> expected{"imageCache"};
+    std::vector<std::string> expected;
     for (const auto& name : cacheNames(addresses)) expected.push_back("imageCache/" + name);
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(written, expected);

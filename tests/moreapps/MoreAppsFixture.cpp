@@ -10,7 +10,6 @@
 #include <sstream>
 
 #include "ZVHttpSingleton.h"
-#include "engine/FileUtils.h"
 #include "engine/HttpClient.h"
 #include "engine/Image.h"
 #include "engine/Settings.h"
@@ -76,7 +75,6 @@ std::vector<std::string> filesBelow(const std::string& path) {
 
 MoreAppsTest::MoreAppsTest() {
     ZVHttpSingleton::purgeInstance();
-    engine::FileUtils::instance().setWritablePath(writable.path());
     engine::Settings::instance().set("catalogue-url", server.base());
 }
 

@@ -44,9 +44,9 @@ protected:
     // HTTP requests the engine sent with this tag ("List" for the catalogue).
     size_t requestsSent(const std::string& tag) const;
 
-    TempDir writable;
     CatalogueServer server;
     Harness h;
+    const TempDir& writable = h.writable();
 };
 
 }  // namespace tuffles::testing
