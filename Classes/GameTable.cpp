@@ -24,6 +24,10 @@ const std::array<PuzzleGame, 2> kPuzzles{{
 
 }  // namespace
 
+std::span<const AnimalGame> animalGames() { return kAnimalGames; }
+
+std::span<const PuzzleGame> puzzleGames() { return kPuzzles; }
+
 const AnimalGame* findAnimalGame(int wayToInToLayer) {
     for (const auto& game : kAnimalGames)
         if (toInt(game.id) == wayToInToLayer)
