@@ -2,13 +2,14 @@
 
 #include <array>
 
+#include "Tuffle/CrocodileLayer/CrocodileLayer.h"
 #include "Tuffle/lion/TuffleLionlayer.h"
 
 namespace {
 
 const std::array<AnimalGame, 8> kAnimalGames{{
     {GameId::Lion, "liongame", &TuffleLionlayer::scene},
-    {GameId::Crocodile, "crocgame", nullptr},
+    {GameId::Crocodile, "crocgame", &CrocodileLayer::scene},
     {GameId::Dog, "doggame", nullptr},
     {GameId::Cat, "catgame", nullptr},
     {GameId::Alpaca, "alpacagame", nullptr},
