@@ -6,7 +6,6 @@
 #include "FrameAnimation.h"
 #include "Layout.h"
 #include "engine/Actions.h"
-#include "engine/Director.h"
 #include "engine/Random.h"
 
 using namespace engine;
@@ -51,16 +50,18 @@ const Vec2 kOpenGiftPlace{288, 161};
 const Vec2 kBoxBackdropPlace{280, 180};
 const Vec2 kLoafPlace{288, 168};
 
-// After the background, in the order they are added: equal z-orders draw in that order.
+// In the order they are added: children of equal z-order draw in that order.
 const LayoutEntry kLayout[] = {
+    {.name = kBackgroundFrame, .place = {640, 384}},
     {.name = kFlowerFrame, .place = {1011, 64}, .z = 4},
     {.name = kWaveFrame, .place = {235, 156}},
     {.name = kCrocFrame, .place = {585, 458}},
     {.name = kLinePicture, .from = From::Picture, .place = {973, 268}, .z = 1},
     {.name = kBasketPicture, .from = From::Picture, .place = {969, 208}, .z = 3},
 };
-constexpr size_t kWaveEntry = 1;
-constexpr size_t kCrocEntry = 2;
+constexpr size_t kBackgroundEntry = 0;
+constexpr size_t kWaveEntry = 2;
+constexpr size_t kCrocEntry = 3;
 
 const WordCue kWord{
     .picture = kWordFrame, .place = {510, 651}, .z = 10, .sound = kWordSound, .showSeconds = 2.0f};
@@ -164,15 +165,8 @@ bool CrocodileLayer::init() {
     junkNames.assign(std::begin(kJunkKinds), std::end(kJunkKinds));
     for (const char* atlas : kAtlases) loadAtlas(atlas);
 
-    if (auto background = Sprite::createWithSpriteFrameName(kBackgroundFrame)) {
-        Size win = Director::getInstance()->getWinSize();
-        background->setPosition(win.width / 2, win.height / 2);
-        const Size& size = background->getContentSize();
-        if (size.width > 0 && size.height > 0)
-            background->setScale(win.width / size.width, win.height / size.height);
-        addChild(background, 0);
-    }
     std::vector<Sprite*> sprites = buildLayout(this, kLayout);
+    stretchToWindow(sprites[kBackgroundEntry]);
     waveSprite = sprites[kWaveEntry];
     crocSprite = sprites[kCrocEntry];
     waveWaving();
