@@ -2,14 +2,16 @@
 
 #include <array>
 
+#include "Tuffle/CrocodileLayer/CrocodileLayer.h"
+#include "Tuffle/DogLayer/DogLayer.h"
 #include "Tuffle/lion/TuffleLionlayer.h"
 
 namespace {
 
 const std::array<AnimalGame, 8> kAnimalGames{{
     {GameId::Lion, "liongame", &TuffleLionlayer::scene},
-    {GameId::Crocodile, "crocgame", nullptr},
-    {GameId::Dog, "doggame", nullptr},
+    {GameId::Crocodile, "crocgame", &CrocodileLayer::scene},
+    {GameId::Dog, "doggame", &DogLayer::scene},
     {GameId::Cat, "catgame", nullptr},
     {GameId::Alpaca, "alpacagame", nullptr},
     {GameId::Mouse, "mousegame", nullptr},
