@@ -186,6 +186,9 @@ void Node::setScale(float sx, float sy) {
 }
 
 void Node::setRotation(float degrees) {
+    // Actions set the angle every frame, often to the angle it already has.
+    if (degrees == rotation_ && std::signbit(degrees) == std::signbit(rotation_))
+        return;
     rotation_ = degrees;
     // Worked out once per change: moving nodes rebuild their transform far more often than they turn.
     // Clockwise rotation in a y-up space is a negative mathematical angle.

@@ -19,6 +19,22 @@ struct DestroyedListeners {
     int next = 1;
 };
 
+bool everyPixelOpaque(const Image& image) {
+    if (image.width <= 0 || image.height <= 0)
+        return false;
+    const size_t rowBytes = static_cast<size_t>(image.width) * 4;
+    if (image.rgba.size() != rowBytes * static_cast<size_t>(image.height))
+        return false;
+    for (size_t row = 0; row < image.rgba.size(); row += rowBytes) {
+        // A whole row at a time: the inner loop has no early exit, so it runs at memory speed.
+        uint8_t alpha = 255;
+        for (size_t i = row + 3; i < row + rowBytes; i += 4) alpha &= image.rgba[i];
+        if (alpha != 255)
+            return false;
+    }
+    return true;
+}
+
 // Never destroyed: textures held by other singletons still go during static destruction.
 DestroyedListeners& destroyedListeners() {
     static auto* registry = new DestroyedListeners;
@@ -27,7 +43,10 @@ DestroyedListeners& destroyedListeners() {
 }  // namespace
 
 Texture2D::Texture2D(Image image, std::string key)
-    : image_(std::move(image)), key_(std::move(key)), id_(gNextTextureId++) {}
+    : image_(std::move(image)),
+      key_(std::move(key)),
+      id_(gNextTextureId++),
+      opaque_(everyPixelOpaque(image_)) {}
 
 Texture2D::~Texture2D() {
     auto& registry = destroyedListeners();

@@ -21,6 +21,9 @@ public:
     int getPixelsHigh() const { return image_.height; }
     Size getContentSize() const { return Size(float(image_.width), float(image_.height)); }
     const Image& image() const { return image_; }
+    // No pixel lets anything behind it show through (every alpha is 255): renderers may draw it
+    // without blending.
+    bool isOpaque() const { return opaque_; }
     // The name it was loaded under ("iPad/LoadingLayer/loading.png"), or a made-up one.
     const std::string& key() const { return key_; }
     // A number unique to this texture in the process, for renderers to key their uploads.
@@ -36,6 +39,7 @@ private:
     Image image_;
     std::string key_;
     uint64_t id_;
+    bool opaque_;
 };
 
 }  // namespace engine

@@ -1,9 +1,10 @@
 #include "engine/GLES2Renderer.h"
 
+#include <GLES2/gl2.h>
+
+#include <cmath>
 #include <cstddef>
 #include <cstring>
-
-#include <GLES2/gl2.h>
 
 #include "GlProgram.h"
 #include "GlTextures.h"
@@ -52,10 +53,56 @@ void main() {
 
 static_assert(sizeof(Vertex) == 20 && sizeof(Quad) == 4 * sizeof(Vertex), "quads go to GL as they are");
 
-// Design points onto clip space: the whole design area fills the viewport (exact fit).
+// Design points onto clip space: the whole design area fills the viewport (exact fit). Uniforms live
+// in the program, so this is set once per program.
 void setProjection(const GlProgram& program) {
     program.use();
-    glUniform4f(program.uniform("u_projection"), 2 / Director::kDesignWidth, 2 / Director::kDesignHeight, -1, -1);
+    glUniform4f(program.projectionUniform(), 2 / Director::kDesignWidth, 2 / Director::kDesignHeight, -1, -1);
+}
+
+// Blend functions under which a source of alpha 1 simply replaces what is behind it, so that drawing
+// without blending gives the same pixels.
+bool replacesWhenOpaque(BlendFunc blend) {
+    return (blend.src == kBlendOne || blend.src == kBlendSrcAlpha) &&
+           (blend.dst == kBlendZero || blend.dst == kBlendOneMinusSrcAlpha);
+}
+
+bool allOpaque(const Quad* quads, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        const Quad& q = quads[i];
+        if ((q.bl.color.a & q.br.color.a & q.tl.color.a & q.tr.color.a) != 255)
+            return false;
+    }
+    return true;
+}
+
+// Twice the signed area of the triangle a, b, p: which side of the line a→b the point lies on.
+float side(const Vertex& a, const Vertex& b, float px, float py) {
+    return (b.x - a.x) * (py - a.y) - (b.y - a.y) * (px - a.x);
+}
+
+// The quad (a parallelogram: a rectangle after an affine transform) holds all four corners of the
+// design area, so every pixel of the viewport gets drawn.
+bool coversDesignArea(const Quad& q) {
+    // Far below a pixel, so that rounding in a transform does not lose an exact full-screen picture.
+    constexpr float kSlack = 1.0f / 64;
+    const Vertex* ring[4] = {&q.bl, &q.br, &q.tr, &q.tl};
+    const float corners[4][2] = {{0, 0},
+                                 {Director::kDesignWidth, 0},
+                                 {Director::kDesignWidth, Director::kDesignHeight},
+                                 {0, Director::kDesignHeight}};
+    float orientation = side(q.bl, q.br, q.tr.x, q.tr.y) < 0 ? -1.f : 1.f;
+    for (int e = 0; e < 4; ++e) {
+        const Vertex& a = *ring[e];
+        const Vertex& b = *ring[(e + 1) % 4];
+        float length = std::hypot(b.x - a.x, b.y - a.y);
+        if (length == 0)
+            return false;
+        for (const auto& c : corners)
+            if (orientation * side(a, b, c[0], c[1]) / length < -kSlack)
+                return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -66,17 +113,21 @@ GLES2Renderer::GLES2Renderer() : textures_(std::make_unique<GlTextures>()) {
 }
 
 GLES2Renderer::~GLES2Renderer() {
-    if (vertexBuffer_) glDeleteBuffers(1, &vertexBuffer_);
-    if (indexBuffer_) glDeleteBuffers(1, &indexBuffer_);
+    if (vertexBuffer_)
+        glDeleteBuffers(1, &vertexBuffer_);
+    if (indexBuffer_)
+        glDeleteBuffers(1, &indexBuffer_);
 }
 
 void GLES2Renderer::createGlObjects() {
     textured_ = std::make_unique<GlProgram>("textured", kVertexShader, kTexturedFragmentShader);
     solid_ = std::make_unique<GlProgram>("solid", kVertexShader, kSolidFragmentShader);
     if (textured_->valid()) {
-        textured_->use();
-        glUniform1i(textured_->uniform("u_texture"), 0);
+        setProjection(*textured_);
+        glUniform1i(textured_->textureUniform(), 0);
     }
+    if (solid_->valid())
+        setProjection(*solid_);
 
     // Every quad is two triangles over its corners bl, br, tl, tr.
     std::vector<uint16_t> indices(kMaxQuadsPerBatch * kIndicesPerQuad);
@@ -95,7 +146,7 @@ void GLES2Renderer::createGlObjects() {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)),
                  indices.data(), GL_STATIC_DRAW);
     glGenBuffers(1, &vertexBuffer_);
-    haveBlend_ = false;
+    blendKnown_ = false;
 }
 
 void GLES2Renderer::setViewportSize(int width, int height) {
@@ -111,7 +162,8 @@ void GLES2Renderer::viewportFromDirector() {
 }
 
 void GLES2Renderer::beginFrame() {
-    if (!fixedViewport_) viewportFromDirector();
+    if (!fixedViewport_)
+        viewportFromDirector();
     stats_ = {};
     pending_.clear();
     batch_ = {};
@@ -121,10 +173,11 @@ void GLES2Renderer::beginFrame() {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
-    glEnable(GL_BLEND);
-    haveBlend_ = false;
-    glClearColor(clearColor_.r / 255.f, clearColor_.g / 255.f, clearColor_.b / 255.f, clearColor_.a / 255.f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    // Someone else may have drawn in this context since the last frame: assume nothing of its state.
+    blendKnown_ = false;
+    haveBlendFunc_ = false;
+    // Cleared once the first quad is known: a full-screen opaque picture first makes it needless.
+    clearPending_ = true;
 
     glActiveTexture(GL_TEXTURE0);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
@@ -138,48 +191,89 @@ void GLES2Renderer::beginFrame() {
                           reinterpret_cast<const void*>(offsetof(Vertex, u)));
     glVertexAttribPointer(kAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
                           reinterpret_cast<const void*>(offsetof(Vertex, color)));
-    if (textured_->valid()) setProjection(*textured_);
-    if (solid_->valid()) setProjection(*solid_);
+}
+
+void GLES2Renderer::clearIfPending() {
+    if (!clearPending_)
+        return;
+    clearPending_ = false;
+    glClearColor(clearColor_.r / 255.f, clearColor_.g / 255.f, clearColor_.b / 255.f, clearColor_.a / 255.f);
+    glClear(GL_COLOR_BUFFER_BIT);
 }
 
 void GLES2Renderer::drawQuads(Texture2D* texture, BlendFunc blend, const Quad* quads, size_t count) {
-    if (count == 0) return;
-    if (!pending_.empty() && (texture != batch_.texture.get() || !(blend == batch_.blend))) flush();
+    if (count == 0)
+        return;
+    // Opaque quads replace what is behind them: drawn without blending, the pixels are the same and
+    // the GL reads no framebuffer.
+    bool opaque = opaqueShortcuts_ && (!texture || texture->isOpaque()) && replacesWhenOpaque(blend) &&
+                  allOpaque(quads, count);
+    if (clearPending_) {
+        if (opaque && coversDesignArea(quads[0])) {
+            clearPending_ = false;
+            ++stats_.clearsSkipped;
+        } else {
+            clearIfPending();
+        }
+    }
+    if (!pending_.empty() &&
+        (texture != batch_.texture.get() || !(blend == batch_.blend) || opaque != batch_.opaque))
+        flush();
     batch_.texture = texture;
     batch_.blend = blend;
+    batch_.opaque = opaque;
     while (count > 0) {
         size_t room = kMaxQuadsPerBatch - pending_.size();
         size_t take = count < room ? count : room;
         pending_.insert(pending_.end(), quads, quads + take);
         quads += take;
         count -= take;
-        if (pending_.size() == kMaxQuadsPerBatch) flush();
+        if (pending_.size() == kMaxQuadsPerBatch)
+            flush();
     }
 }
 
+void GLES2Renderer::applyBlend(const Batch& batch) {
+    bool blending = !batch.opaque;
+    if (!blendKnown_ || blending != blending_) {
+        if (blending)
+            glEnable(GL_BLEND);
+        else
+            glDisable(GL_BLEND);
+        blending_ = blending;
+    }
+    if (blending && (!haveBlendFunc_ || !(currentBlend_ == batch.blend))) {
+        glBlendFunc(batch.blend.src, batch.blend.dst);
+        currentBlend_ = batch.blend;
+        haveBlendFunc_ = true;
+    }
+    blendKnown_ = true;
+}
+
 void GLES2Renderer::flush() {
-    if (pending_.empty()) return;
+    if (pending_.empty())
+        return;
     const GlProgram& program = batch_.texture ? *textured_ : *solid_;
     GLuint handle = batch_.texture ? textures_->handleFor(batch_.texture.get()) : 0;
     if (program.valid() && (!batch_.texture || handle)) {
         program.use();
-        if (handle) glBindTexture(GL_TEXTURE_2D, handle);
-        if (!haveBlend_ || !(currentBlend_ == batch_.blend)) {
-            glBlendFunc(batch_.blend.src, batch_.blend.dst);
-            currentBlend_ = batch_.blend;
-            haveBlend_ = true;
-        }
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(pending_.size() * sizeof(Quad)), pending_.data(),
-                     GL_STREAM_DRAW);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(pending_.size() * kIndicesPerQuad), GL_UNSIGNED_SHORT,
-                       nullptr);
+        if (handle)
+            glBindTexture(GL_TEXTURE_2D, handle);
+        applyBlend(batch_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(pending_.size() * sizeof(Quad)),
+                     pending_.data(), GL_STREAM_DRAW);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(pending_.size() * kIndicesPerQuad),
+                       GL_UNSIGNED_SHORT, nullptr);
         ++stats_.drawCalls;
         stats_.quads += static_cast<unsigned>(pending_.size());
+        if (batch_.opaque)
+            stats_.opaqueQuads += static_cast<unsigned>(pending_.size());
     }
     pending_.clear();
 }
 
 void GLES2Renderer::endFrame() {
+    clearIfPending();
     flush();
     batch_ = {};
     lastStats_ = stats_;
@@ -193,23 +287,29 @@ void GLES2Renderer::invalidateContext() {
     textures_->forgetAll();
     pending_.clear();
     batch_ = {};
-    haveBlend_ = false;
+    blendKnown_ = false;
+    haveBlendFunc_ = false;
 }
 
 void GLES2Renderer::reloadAll() {
-    if (vertexBuffer_) glDeleteBuffers(1, &vertexBuffer_);
-    if (indexBuffer_) glDeleteBuffers(1, &indexBuffer_);
+    if (vertexBuffer_)
+        glDeleteBuffers(1, &vertexBuffer_);
+    if (indexBuffer_)
+        glDeleteBuffers(1, &indexBuffer_);
     createGlObjects();
     textures_->uploadAll();
 }
 
-size_t GLES2Renderer::uploadedTextureCount() const { return textures_->size(); }
+size_t GLES2Renderer::uploadedTextureCount() const {
+    return textures_->size();
+}
 
 Image GLES2Renderer::readPixels() const {
     Image image;
     image.width = viewportWidth_;
     image.height = viewportHeight_;
-    if (image.width <= 0 || image.height <= 0) return image;
+    if (image.width <= 0 || image.height <= 0)
+        return image;
     size_t row = static_cast<size_t>(image.width) * 4;
     std::vector<uint8_t> bottomUp(row * static_cast<size_t>(image.height));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

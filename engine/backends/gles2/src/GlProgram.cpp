@@ -55,6 +55,8 @@ GlProgram::GlProgram(const char* name, const char* vertexSource, const char* fra
         glGetProgramiv(program, GL_LINK_STATUS, &ok);
         if (ok) {
             program_ = program;
+            projection_ = glGetUniformLocation(program, "u_projection");
+            texture_ = glGetUniformLocation(program, "u_texture");
         } else {
             log("gles2: %s program does not link: %s", name, infoLog(program, true).c_str());
             glDeleteProgram(program);

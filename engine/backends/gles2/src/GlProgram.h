@@ -18,12 +18,16 @@ public:
 
     bool valid() const { return program_ != 0; }
     void use() const { glUseProgram(program_); }
-    GLint uniform(const char* name) const { return glGetUniformLocation(program_, name); }
+    // Looked up once at link time; -1 where the program has no such uniform.
+    GLint projectionUniform() const { return projection_; }
+    GLint textureUniform() const { return texture_; }
     // The context that held it is gone: drop the handle without deleting it.
     void forget() { program_ = 0; }
 
 private:
     GLuint program_ = 0;
+    GLint projection_ = -1;
+    GLint texture_ = -1;
 };
 
 }  // namespace engine

@@ -18,10 +18,13 @@ class GlTextures;
 struct RenderStats {
     unsigned drawCalls = 0;
     unsigned quads = 0;
+    // Quads drawn with blending off, and frames whose clear a full-screen opaque quad made needless.
+    unsigned opaqueQuads = 0;
+    unsigned clearsSkipped = 0;
 };
 
 class GLES2Renderer : public Renderer {
-public:
+  public:
     GLES2Renderer();
     ~GLES2Renderer() override;
     GLES2Renderer(const GLES2Renderer&) = delete;
@@ -30,6 +33,11 @@ public:
     // Size of the surface in pixels; the default is the director's frame size at each frame start.
     void setViewportSize(int width, int height);
     void setClearColor(Color4B color) { clearColor_ = color; }
+    // On (the default): quads that cover what is behind them completely (an opaque texture or solid
+    // colour at full opacity, under a blend that then replaces) are drawn with blending off, and the
+    // frame's clear is left out when such a quad covering the whole screen comes first. Off: every
+    // quad blended after a full clear, the reference the shortcuts give the same pixels as.
+    void setOpaqueShortcuts(bool on) { opaqueShortcuts_ = on; }
 
     void beginFrame() override;
     void drawQuads(Texture2D* texture, BlendFunc blend, const Quad* quads, size_t count) override;
@@ -49,12 +57,15 @@ public:
     // The current framebuffer's pixels, rows from top to bottom.
     Image readPixels() const;
 
-private:
+  private:
     struct Batch {
         RefPtr<Texture2D> texture;  // held until the batch is drawn
         BlendFunc blend;
+        bool opaque = false;  // drawn with blending off
     };
     void createGlObjects();
+    void clearIfPending();
+    void applyBlend(const Batch& batch);
     void flush();
     void viewportFromDirector();
 
@@ -65,8 +76,13 @@ private:
     unsigned indexBuffer_ = 0;
     std::vector<Quad> pending_;
     Batch batch_;
-    bool haveBlend_ = false;
+    // What the GL's blend state is now, as far as this renderer set it.
+    bool blendKnown_ = false;
+    bool blending_ = true;
+    bool haveBlendFunc_ = false;
     BlendFunc currentBlend_;
+    bool clearPending_ = false;
+    bool opaqueShortcuts_ = true;
     int viewportWidth_ = 0, viewportHeight_ = 0;
     bool fixedViewport_ = false;
     Color4B clearColor_{0, 0, 0, 255};

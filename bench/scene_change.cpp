@@ -1,0 +1,244 @@
+// What a child feels at a scene change, drawn through the GL ES 2 renderer offscreen (Mesa's software
+// GL here): the wall time of the frame in which a game's scene is built, of the frame that first
+// draws it and of the worst frame in the second after; for every game in the loader's table, for the
+// main screen the win screen goes back to, and for the first main screen after the intro movie. Each
+// frame counts once the GL has drawn it. The steady drawn frame of each scene is measured beside.
+#include <GLES2/gl2.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "GameTable.h"
+#include "GlContext.h"
+#include "Harness.h"
+#include "LoadingLayer.h"
+#include "MainLayer.h"
+#include "NativeEntry.h"
+#include "Navigation.h"
+#include "engine/Clock.h"
+#include "engine/Director.h"
+#include "engine/GLES2Renderer.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr unsigned kFramesPerSecond = 60;
+constexpr double kSettleSeconds = 2.0;
+// Well past the loading scene's 0.6 s.
+constexpr unsigned kMaxLoadingFrames = 120;
+// A clock past the more-apps board's first day, so that the board hangs as on a real device.
+constexpr int64_t kBoardShownClock = 1500703630 + 86400;
+constexpr double kMs = 1000.0;
+
+// One offscreen GL surface of the design size for the whole program.
+tuffles::GlContext* glContext(std::string& why) {
+    static std::unique_ptr<tuffles::GlContext> gl =
+        tuffles::GlContext::openOffscreen(int(Director::kDesignWidth), int(Director::kDesignHeight), why);
+    return gl.get();
+}
+
+// A fresh engine with the game's process-wide values as a new process has them, drawing through GL.
+class DrawnSession {
+  public:
+    explicit DrawnSession(tuffles::GlContext& gl) {
+        gl.makeCurrent();
+        WallClock::set(kBoardShownClock);
+        curAniIndex = 1;
+        isFirstCome = false;
+        renderer.setViewportSize(int(Director::kDesignWidth), int(Director::kDesignHeight));
+        Director::getInstance()->setRenderer(&renderer);
+    }
+    ~DrawnSession() {
+        Director::getInstance()->setRenderer(nullptr);
+        Director::getInstance()->reset();
+        WallClock::set(std::nullopt);
+    }
+
+    // One frame, with whatever happens before it (a touch, a call), in seconds of wall time.
+    double timedFrame(const std::function<void()>& before = {}) {
+        auto start = std::chrono::steady_clock::now();
+        if (before)
+            before();
+        h.frame();
+        glFinish();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    // The worst of n frames.
+    double worstOf(unsigned n) {
+        double worst = 0;
+        for (unsigned i = 0; i < n; ++i) worst = std::max(worst, timedFrame());
+        return worst;
+    }
+
+    tuffles::testing::Harness h;
+    GLES2Renderer renderer;
+};
+
+struct SceneChange {
+    double buildSeconds = 0;
+    double firstDrawSeconds = 0;
+    double worstAfterSeconds = 0;
+};
+
+// Frames until the running scene is another one: the frame before is the one that built it (the
+// director takes the new scene over at the start of the next frame, which draws it first).
+std::optional<SceneChange> timeChange(DrawnSession& s, const std::function<void()>& start,
+                                      unsigned maxFrames) {
+    Scene* before = Director::getInstance()->getRunningScene();
+    double previous = s.timedFrame(start);
+    for (unsigned i = 0; i < maxFrames; ++i) {
+        double t = s.timedFrame();
+        if (Director::getInstance()->getRunningScene() != before) {
+            SceneChange change;
+            change.buildSeconds = previous;
+            change.firstDrawSeconds = t;
+            change.worstAfterSeconds = std::max(t, s.worstOf(kFramesPerSecond - 1));
+            return change;
+        }
+        previous = t;
+    }
+    return std::nullopt;
+}
+
+void report(benchmark::State& state, const std::vector<SceneChange>& changes) {
+    double build = 0, firstDraw = 0, worst = 0;
+    for (const auto& c : changes) {
+        build = std::max(build, c.buildSeconds);
+        firstDraw = std::max(firstDraw, c.firstDrawSeconds);
+        worst = std::max(worst, c.worstAfterSeconds);
+    }
+    state.counters["build_ms_max"] = build * kMs;
+    state.counters["first_draw_ms_max"] = firstDraw * kMs;
+    state.counters["worst_after_ms_max"] = worst * kMs;
+}
+
+bool haveGl(benchmark::State& state, tuffles::GlContext*& gl) {
+    std::string why;
+    gl = glContext(why);
+    if (!gl)
+        state.SkipWithError(("no GL context: " + why).c_str());
+    return gl != nullptr;
+}
+
+// From a settled main screen through the loading scene into the game, as a tap on the front animal
+// (or on the cave or the castle) goes.
+void BM_OpenGame(benchmark::State& state, TargetScenes scene, int gameId) {
+    tuffles::GlContext* gl = nullptr;
+    if (!haveGl(state, gl))
+        return;
+    std::vector<SceneChange> changes;
+    for (auto _ : state) {
+        DrawnSession s(*gl);
+        Director::getInstance()->runWithScene(MainLayer::scene());
+        s.h.advance(kSettleSeconds);
+        auto change = timeChange(
+            s,
+            [&] { Director::getInstance()->replaceScene(LoadingLayer::initWithTargetLayer(scene, gameId)); },
+            kMaxLoadingFrames);
+        if (!change) {
+            state.SkipWithError("the game did not come");
+            return;
+        }
+        state.SetIterationTime(change->buildSeconds);
+        changes.push_back(*change);
+    }
+    report(state, changes);
+}
+
+// From a settled game back to a new main screen, as the win screen's home button goes.
+void BM_BackToMainScreen(benchmark::State& state, int gameId) {
+    tuffles::GlContext* gl = nullptr;
+    if (!haveGl(state, gl))
+        return;
+    std::vector<SceneChange> changes;
+    for (auto _ : state) {
+        DrawnSession s(*gl);
+        Director::getInstance()->runWithScene(LoadingLayer::initWithTargetLayer(AnimalGameScene, gameId));
+        s.h.advance(kSettleSeconds);
+        auto change = timeChange(
+            s, [] { goToMainScreen(); }, 1);
+        if (!change) {
+            state.SkipWithError("the main screen did not come");
+            return;
+        }
+        state.SetIterationTime(change->buildSeconds);
+        changes.push_back(*change);
+    }
+    report(state, changes);
+}
+
+// The application launched, the intro movie played for a while, then its end reported.
+void BM_FirstMainScreen(benchmark::State& state) {
+    tuffles::GlContext* gl = nullptr;
+    if (!haveGl(state, gl))
+        return;
+    std::vector<SceneChange> changes;
+    for (auto _ : state) {
+        DrawnSession s(*gl);
+        isFirstCome = true;
+        NativeEntry::surfaceCreated(int(Director::kDesignWidth), int(Director::kDesignHeight));
+        s.h.advance(kSettleSeconds);
+        auto change = timeChange(
+            s, [] { NativeEntry::nativePlayMovieEnd(); }, 1);
+        if (!change) {
+            state.SkipWithError("the main screen did not come");
+            return;
+        }
+        state.SetIterationTime(change->buildSeconds);
+        changes.push_back(*change);
+    }
+    report(state, changes);
+}
+
+// The steady drawn frame of a scene, two seconds in.
+void BM_DrawnFrame(benchmark::State& state, const std::function<RefPtr<Scene>()>& build) {
+    tuffles::GlContext* gl = nullptr;
+    if (!haveGl(state, gl))
+        return;
+    DrawnSession s(*gl);
+    Director::getInstance()->runWithScene(build());
+    s.h.advance(kSettleSeconds);
+    for (auto _ : state) state.SetIterationTime(s.timedFrame());
+    RenderStats stats = s.renderer.lastFrameStats();
+    state.counters["draw_calls"] = stats.drawCalls;
+    state.counters["quads"] = stats.quads;
+}
+
+// Registered at start-up from the table, so each game that lands is measured with no change here.
+const bool kRegistered = [] {
+    auto add = [](const std::string& name, auto fn) {
+        benchmark::RegisterBenchmark(name.c_str(), fn)->Unit(benchmark::kMillisecond)->UseManualTime();
+    };
+    add("FirstMainScreen", [](benchmark::State& state) { BM_FirstMainScreen(state); });
+    add("DrawnFrame/main",
+        [](benchmark::State& state) { BM_DrawnFrame(state, [] { return MainLayer::scene(); }); });
+    for (const AnimalGame& game : animalGames()) {
+        if (!game.build)
+            continue;
+        int id = toInt(game.id);
+        std::string name = game.eventName;
+        add("OpenGame/" + name, [id](benchmark::State& state) { BM_OpenGame(state, AnimalGameScene, id); });
+        add("BackToMainScreen/from-" + name,
+            [id](benchmark::State& state) { BM_BackToMainScreen(state, id); });
+        add("DrawnFrame/" + name,
+            [build = game.build](benchmark::State& state) { BM_DrawnFrame(state, build); });
+    }
+    for (const PuzzleGame& puzzle : puzzleGames()) {
+        if (!puzzle.build)
+            continue;
+        std::string name = "scene" + std::to_string(int(puzzle.sceneId));
+        add("OpenGame/" + name,
+            [id = puzzle.sceneId](benchmark::State& state) { BM_OpenGame(state, id, 0); });
+        add("DrawnFrame/" + name,
+            [build = puzzle.build](benchmark::State& state) { BM_DrawnFrame(state, build); });
+    }
+    return true;
+}();
+
+}  // namespace
