@@ -3,6 +3,7 @@
 #include "GameTable.h"
 #include "HostContract.h"
 #include "JNItools.h"
+#include "PreloadList.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
@@ -57,6 +58,10 @@ bool LoadingLayer::initLayer(TargetScenes target, int gameId) {
     }
     runAction(Sequence::create(
         {DelayTime::create(kLoadingSeconds), CallFunc::create([this] { ReplaceMySecene(); })}));
+    // The game's pictures are decoded while this scene shows, from its first frame on: by then the
+    // scene it replaces is gone with the pictures it alone held, so none of them is missed.
+    scheduleOnce(
+        "preload", [target, gameId](float) { preloadPicturesFor(preloadKey(target, gameId)); }, 0);
     return true;
 }
 

@@ -81,6 +81,7 @@ class DrawnSession {
 };
 
 struct SceneChange {
+    double leaveSeconds = 0;  // the frame that left the last scene for the loading scene
     double buildSeconds = 0;
     double firstDrawSeconds = 0;
     double worstAfterSeconds = 0;
@@ -107,12 +108,15 @@ std::optional<SceneChange> timeChange(DrawnSession& s, const std::function<void(
 }
 
 void report(benchmark::State& state, const std::vector<SceneChange>& changes) {
-    double build = 0, firstDraw = 0, worst = 0;
+    double leave = 0, build = 0, firstDraw = 0, worst = 0;
     for (const auto& c : changes) {
+        leave = std::max(leave, c.leaveSeconds);
         build = std::max(build, c.buildSeconds);
         firstDraw = std::max(firstDraw, c.firstDrawSeconds);
         worst = std::max(worst, c.worstAfterSeconds);
     }
+    if (leave > 0)
+        state.counters["leave_ms_max"] = leave * kMs;
     state.counters["build_ms_max"] = build * kMs;
     state.counters["first_draw_ms_max"] = firstDraw * kMs;
     state.counters["worst_after_ms_max"] = worst * kMs;
@@ -137,14 +141,16 @@ void BM_OpenGame(benchmark::State& state, TargetScenes scene, int gameId) {
         DrawnSession s(*gl);
         Director::getInstance()->runWithScene(MainLayer::scene());
         s.h.advance(kSettleSeconds);
-        auto change = timeChange(
-            s,
-            [&] { Director::getInstance()->replaceScene(LoadingLayer::initWithTargetLayer(scene, gameId)); },
-            kMaxLoadingFrames);
+        // The tap's frame builds the loading scene; the next one puts it in place of the main screen.
+        double leave = s.timedFrame(
+            [&] { Director::getInstance()->replaceScene(LoadingLayer::initWithTargetLayer(scene, gameId)); });
+        leave = std::max(leave, s.timedFrame());
+        auto change = timeChange(s, {}, kMaxLoadingFrames);
         if (!change) {
             state.SkipWithError("the game did not come");
             return;
         }
+        change->leaveSeconds = leave;
         state.SetIterationTime(change->buildSeconds);
         changes.push_back(*change);
     }
@@ -208,6 +214,8 @@ void BM_DrawnFrame(benchmark::State& state, const std::function<RefPtr<Scene>()>
     RenderStats stats = s.renderer.lastFrameStats();
     state.counters["draw_calls"] = stats.drawCalls;
     state.counters["quads"] = stats.quads;
+    state.counters["opaque_quads"] = stats.opaqueQuads;
+    state.counters["nearest_quads"] = stats.nearestQuads;
 }
 
 // Registered at start-up from the table, so each game that lands is measured with no change here.
@@ -216,6 +224,8 @@ const bool kRegistered = [] {
         benchmark::RegisterBenchmark(name.c_str(), fn)->Unit(benchmark::kMillisecond)->UseManualTime();
     };
     add("FirstMainScreen", [](benchmark::State& state) { BM_FirstMainScreen(state); });
+    // The floor: what a frame costs the GL with nothing in it.
+    add("DrawnFrame/empty", [](benchmark::State& state) { BM_DrawnFrame(state, [] { return Scene::create(); }); });
     add("DrawnFrame/main",
         [](benchmark::State& state) { BM_DrawnFrame(state, [] { return MainLayer::scene(); }); });
     for (const AnimalGame& game : animalGames()) {

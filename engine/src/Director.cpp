@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Renderer.h"
+#include "engine/TexturePreloader.h"
 #include "engine/Trace.h"
 #include "engine/Transition.h"
 
@@ -117,6 +118,8 @@ void Director::drawScene() {
     renderer_->beginFrame();
     if (running_) running_->visit(*renderer_, AffineTransform::identity(), 255);
     renderer_->endFrame();
+    // Pictures decoded ahead go up one a frame, before the scene that needs them is built.
+    TexturePreloader::instance().prepareOne(*renderer_);
 }
 
 void Director::addKeypadDelegate(Layer* layer) {

@@ -30,6 +30,10 @@ std::string FileUtils::fullPathFor(const std::string& name) const {
 std::optional<std::vector<uint8_t>> FileUtils::readFile(const std::string& name) const {
     std::string path = fullPathFor(name);
     if (path.empty()) return std::nullopt;
+    return readPath(path);
+}
+
+std::optional<std::vector<uint8_t>> FileUtils::readPath(const std::string& path) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return std::nullopt;
     // One read of the whole file: pictures run to megabytes.

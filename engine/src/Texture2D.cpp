@@ -6,6 +6,7 @@
 
 #include "engine/FileUtils.h"
 #include "engine/TextureCache.h"
+#include "engine/TexturePreloader.h"
 #include "engine/Trace.h"
 
 namespace engine {
@@ -79,13 +80,18 @@ TextureCache& TextureCache::instance() {
 
 Texture2D* TextureCache::addImage(const std::string& fileName) {
     if (auto it = textures_.find(fileName); it != textures_.end()) return it->second.get();
-    if (!FileUtils::instance().isFileExist(fileName)) {
+    std::string fullPath = FileUtils::instance().fullPathFor(fileName);
+    if (fullPath.empty()) {
         reportMissing(fileName, "picture not found");
         return nullptr;
     }
-    auto image = loadImage(fileName);
-    if (!image) return nullptr;
-    auto texture = Texture2D::createWithImage(std::move(*image), fileName);
+    RefPtr<Texture2D> texture = TexturePreloader::instance().take(fileName, fullPath);
+    if (!texture) {
+        auto image = loadImage(fileName);
+        if (!image)
+            return nullptr;
+        texture = Texture2D::createWithImage(std::move(*image), fileName);
+    }
     Texture2D* raw = texture.get();
     textures_[fileName] = std::move(texture);
     return raw;
@@ -106,7 +112,10 @@ void TextureCache::removeUnusedTextures() {
     std::erase_if(textures_, [](const auto& kv) { return kv.second->referenceCount() == 1; });
 }
 
-void TextureCache::removeAllTextures() { textures_.clear(); }
+void TextureCache::removeAllTextures() {
+    textures_.clear();
+    TexturePreloader::instance().clear();
+}
 
 std::vector<std::string> TextureCache::keys() const {
     std::vector<std::string> out;

@@ -130,6 +130,56 @@ TEST_P(OpaqueShortcutCases, SamePixelsAsBlendingEverything) {
 
 INSTANTIATE_TEST_SUITE_P(Scenes, OpaqueShortcutCases, ::testing::ValuesIn(kCases));
 
+// A picture of distinct texels: any blur or shift shows.
+Image noiseImage(int w, int h) {
+    Image image = solidImage(w, h, kRed);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            setPixel(image, x, y,
+                     Color4B(uint8_t(x * 37 + y * 11), uint8_t(x * 5 ^ y * 3), uint8_t(x * y), 255));
+    return image;
+}
+
+struct Placement {
+    const char* name;
+    Vec2 position;
+    float scale;
+    float turn;
+    bool flipX;
+    bool nearest;
+};
+
+// At the design size one point is one pixel: a 64-texel picture centred on a whole point lands on
+// whole pixels.
+const Placement kPlacements[] = {
+    {"on whole pixels", {300, 200}, 1, 0, false, true},
+    {"mirrored on whole pixels", {300, 200}, 1, 0, true, true},
+    {"half a pixel off", {300.5f, 200}, 1, 0, false, false},
+    {"scaled", {300, 200}, 1.5f, 0, false, false},
+    {"turned a quarter", {300, 200}, 1, 90, false, false},
+};
+
+class TexelForPixel : public OpaqueShortcuts, public ::testing::WithParamInterface<Placement> {};
+
+TEST_P(TexelForPixel, NearestOnlyWhereItReadsWhatBilinearReads) {
+    const Placement& p = GetParam();
+    renderer_->setViewportSize(int(Director::kDesignWidth), int(Director::kDesignHeight));
+    reference_->setViewportSize(int(Director::kDesignWidth), int(Director::kDesignHeight));
+    auto texture = Texture2D::createWithImage(noiseImage(64, 64), "noise");
+    Scene* scene = startScene();
+    auto sprite = Sprite::createWithTexture(texture.get());
+    sprite->setPosition(p.position);
+    sprite->setScale(p.scale);
+    sprite->setRotation(p.turn);
+    sprite->setFlipX(p.flipX);
+    scene->addChild(sprite);
+    harness_->frame();
+    EXPECT_TRUE(drawsAsTheReference()) << p.name;
+    EXPECT_EQ(renderer_->lastFrameStats().nearestQuads, p.nearest ? 1u : 0u) << p.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Placements, TexelForPixel, ::testing::ValuesIn(kPlacements));
+
 TEST_F(OpaqueShortcuts, AFrameWithNothingToDrawIsStillCleared) {
     startScene();
     harness_->frame();
@@ -138,8 +188,14 @@ TEST_F(OpaqueShortcuts, AFrameWithNothingToDrawIsStillCleared) {
 }
 
 // The tour's own pictures, stops and transitions: at every screenshot of the tour, the frame drawn
-// with the shortcuts is the reference frame to the byte.
-TEST_F(OpaqueShortcuts, EveryTourSceneDrawsTheSamePixels) {
+// with the shortcuts is the reference frame to the byte, at the design size (as screenshots are)
+// and at the fixture's half size.
+class TourSizes : public OpaqueShortcuts, public ::testing::WithParamInterface<int> {};
+
+TEST_P(TourSizes, EveryTourSceneDrawsTheSamePixels) {
+    const int width = GetParam(), height = width * int(Director::kDesignHeight) / int(Director::kDesignWidth);
+    renderer_->setViewportSize(width, height);
+    reference_->setViewportSize(width, height);
     harness_.reset();
     TempDir dir;
     Options options;
@@ -148,11 +204,12 @@ TEST_F(OpaqueShortcuts, EveryTourSceneDrawsTheSamePixels) {
     options.writable = dir.path();
     options.screenshots = (fs::path(dir.path()) / "shots").string();
     int compared = 0;
-    unsigned opaqueQuads = 0, clearsSkipped = 0;
+    unsigned opaqueQuads = 0, clearsSkipped = 0, nearestQuads = 0;
     auto compare = [&](const std::string& path) {
         EXPECT_TRUE(drawsAsTheReference()) << fs::path(path).stem().string();
         opaqueQuads += renderer_->lastFrameStats().opaqueQuads;
         clearsSkipped += renderer_->lastFrameStats().clearsSkipped;
+        nearestQuads += renderer_->lastFrameStats().nearestQuads;
         ++compared;
         // Between screenshots the tour runs headless, as the runner does.
         Director::getInstance()->setRenderer(nullptr);
@@ -165,7 +222,12 @@ TEST_F(OpaqueShortcuts, EveryTourSceneDrawsTheSamePixels) {
     EXPECT_GE(compared, 9);
     EXPECT_GT(opaqueQuads, 0u) << "the tour's backdrops are opaque";
     EXPECT_GT(clearsSkipped, 0u);
+    if (width == int(Director::kDesignWidth)) {
+        EXPECT_GT(nearestQuads, 0u) << "the backdrops stand texel for pixel";
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Viewports, TourSizes, ::testing::Values(int(Director::kDesignWidth), kViewWidth));
 
 }  // namespace
 }  // namespace tuffles::testing

@@ -24,6 +24,8 @@ public:
     // The whole file, or nothing when it is missing or unreadable (no log: callers report).
     std::optional<std::vector<uint8_t>> readFile(const std::string& name) const;
     std::optional<std::string> readText(const std::string& name) const;
+    // The whole file at a full path, on any thread.
+    static std::optional<std::vector<uint8_t>> readPath(const std::string& path);
 
     // Where the game may write (ends with '/'); created on demand.
     void setWritablePath(std::string path);

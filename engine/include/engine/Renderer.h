@@ -49,6 +49,8 @@ public:
     // Around the quads of one frame: the frame starts cleared and ends with everything drawn.
     virtual void beginFrame() {}
     virtual void endFrame() {}
+    // A picture that will be drawn soon: whatever drawing it first costs (an upload) is paid now.
+    virtual void prepareTexture(Texture2D* /*texture*/) {}
     // texture null: a solid colour quad.
     virtual void drawQuads(Texture2D* texture, BlendFunc blend, const Quad* quads, size_t count) = 0;
     // The drawing context was recreated (a second surface report): invalidateContext() forgets what

@@ -105,6 +105,33 @@ bool coversDesignArea(const Quad& q) {
     return true;
 }
 
+// Within this of a whole pixel counts as on it: far below what bilinear weights resolve.
+constexpr float kPixelSlack = 1.0f / 1024;
+
+bool whole(float v) {
+    return std::fabs(v - std::round(v)) <= kPixelSlack;
+}
+
+// Every pixel of the quad samples the centre of one texel: an upright picture at one texel a pixel
+// (mirrored or not), on whole pixels. Bilinear filtering then reads only that texel, so the cheaper
+// nearest filtering gives the same pixels.
+bool texelForPixel(const Quad& q, float texelsWide, float texelsHigh, float pixelsPerPointX,
+                   float pixelsPerPointY) {
+    if (q.bl.x != q.tl.x || q.br.x != q.tr.x || q.bl.y != q.br.y || q.tl.y != q.tr.y)
+        return false;
+    if (q.bl.u != q.tl.u || q.br.u != q.tr.u || q.bl.v != q.br.v || q.tl.v != q.tr.v)
+        return false;
+    const float x0 = q.bl.x * pixelsPerPointX, x1 = q.br.x * pixelsPerPointX;
+    const float y0 = q.bl.y * pixelsPerPointY, y1 = q.tl.y * pixelsPerPointY;
+    const float u0 = q.bl.u * texelsWide, u1 = q.br.u * texelsWide;
+    const float v0 = q.bl.v * texelsHigh, v1 = q.tl.v * texelsHigh;
+    for (float v : {x0, x1, y0, y1, u0, u1, v0, v1})
+        if (!whole(v))
+            return false;
+    return std::fabs(std::fabs(x1 - x0) - std::fabs(u1 - u0)) <= kPixelSlack &&
+           std::fabs(std::fabs(y1 - y0) - std::fabs(v1 - v0)) <= kPixelSlack;
+}
+
 }  // namespace
 
 GLES2Renderer::GLES2Renderer() : textures_(std::make_unique<GlTextures>()) {
@@ -219,6 +246,14 @@ void GLES2Renderer::drawQuads(Texture2D* texture, BlendFunc blend, const Quad* q
     if (!pending_.empty() &&
         (texture != batch_.texture.get() || !(blend == batch_.blend) || opaque != batch_.opaque))
         flush();
+    bool exact = opaqueShortcuts_ && texture;
+    if (exact) {
+        const float texW = float(texture->getPixelsWide()), texH = float(texture->getPixelsHigh());
+        const float sx = float(viewportWidth_) / Director::kDesignWidth;
+        const float sy = float(viewportHeight_) / Director::kDesignHeight;
+        for (size_t i = 0; i < count && exact; ++i) exact = texelForPixel(quads[i], texW, texH, sx, sy);
+    }
+    batch_.texelForPixel = (pending_.empty() || batch_.texelForPixel) && exact;
     batch_.texture = texture;
     batch_.blend = blend;
     batch_.opaque = opaque;
@@ -257,8 +292,10 @@ void GLES2Renderer::flush() {
     GLuint handle = batch_.texture ? textures_->handleFor(batch_.texture.get()) : 0;
     if (program.valid() && (!batch_.texture || handle)) {
         program.use();
-        if (handle)
+        if (handle) {
             glBindTexture(GL_TEXTURE_2D, handle);
+            textures_->setNearest(batch_.texture.get(), batch_.texelForPixel);
+        }
         applyBlend(batch_);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(pending_.size() * sizeof(Quad)),
                      pending_.data(), GL_STREAM_DRAW);
@@ -268,6 +305,8 @@ void GLES2Renderer::flush() {
         stats_.quads += static_cast<unsigned>(pending_.size());
         if (batch_.opaque)
             stats_.opaqueQuads += static_cast<unsigned>(pending_.size());
+        if (batch_.texelForPixel)
+            stats_.nearestQuads += static_cast<unsigned>(pending_.size());
     }
     pending_.clear();
 }
@@ -277,6 +316,11 @@ void GLES2Renderer::endFrame() {
     flush();
     batch_ = {};
     lastStats_ = stats_;
+}
+
+void GLES2Renderer::prepareTexture(Texture2D* texture) {
+    if (texture)
+        textures_->handleFor(texture);
 }
 
 void GLES2Renderer::invalidateContext() {

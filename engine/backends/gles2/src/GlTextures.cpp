@@ -35,9 +35,20 @@ GLuint GlTextures::upload(const Texture2D& texture) {
 
 GLuint GlTextures::handleFor(Texture2D* texture) {
     std::lock_guard lock(mutex_);
-    auto [it, added] = entries_.try_emplace(texture->id(), Entry{texture, 0});
+    auto [it, added] = entries_.try_emplace(texture->id(), Entry{texture, 0, false});
     if (it->second.handle == 0) it->second.handle = upload(*texture);
     return it->second.handle;
+}
+
+void GlTextures::setNearest(Texture2D* texture, bool nearest) {
+    std::lock_guard lock(mutex_);
+    auto it = entries_.find(texture->id());
+    if (it == entries_.end() || it->second.handle == 0 || it->second.nearest == nearest)
+        return;
+    GLint filter = nearest ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    it->second.nearest = nearest;
 }
 
 void GlTextures::textureDestroyed(uint64_t id) {
@@ -61,7 +72,10 @@ void GlTextures::collectGarbage() {
 void GlTextures::forgetAll() {
     std::lock_guard lock(mutex_);
     orphans_.clear();
-    for (auto& [id, entry] : entries_) entry.handle = 0;
+    for (auto& [id, entry] : entries_) {
+        entry.handle = 0;
+        entry.nearest = false;
+    }
 }
 
 void GlTextures::uploadAll() {

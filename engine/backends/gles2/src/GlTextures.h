@@ -21,6 +21,8 @@ public:
 
     // Uploads on a miss.
     GLuint handleFor(Texture2D* texture);
+    // Nearest or bilinear filtering for the bound texture, changed only when it differs.
+    void setNearest(Texture2D* texture, bool nearest);
     // Deletes the GL textures of Texture2Ds that have gone since the last call.
     void collectGarbage();
     // The context is gone: every handle died with it.
@@ -33,6 +35,7 @@ private:
     struct Entry {
         Texture2D* texture;  // alive while the entry exists: its destructor removes the entry
         GLuint handle;
+        bool nearest = false;
     };
     static GLuint upload(const Texture2D& texture);
     void textureDestroyed(uint64_t id);

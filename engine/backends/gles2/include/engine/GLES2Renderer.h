@@ -21,6 +21,8 @@ struct RenderStats {
     // Quads drawn with blending off, and frames whose clear a full-screen opaque quad made needless.
     unsigned opaqueQuads = 0;
     unsigned clearsSkipped = 0;
+    // Quads sampled texel for pixel, with nearest filtering.
+    unsigned nearestQuads = 0;
 };
 
 class GLES2Renderer : public Renderer {
@@ -35,13 +37,17 @@ class GLES2Renderer : public Renderer {
     void setClearColor(Color4B color) { clearColor_ = color; }
     // On (the default): quads that cover what is behind them completely (an opaque texture or solid
     // colour at full opacity, under a blend that then replaces) are drawn with blending off, and the
-    // frame's clear is left out when such a quad covering the whole screen comes first. Off: every
-    // quad blended after a full clear, the reference the shortcuts give the same pixels as.
+    // frame's clear is left out when such a quad covering the whole screen comes first; upright
+    // pictures drawn texel for pixel on whole pixels are sampled nearest instead of bilinear (which
+    // would read the same texel). Off: every quad blended and filtered after a full clear, the
+    // reference the shortcuts give the same pixels as.
     void setOpaqueShortcuts(bool on) { opaqueShortcuts_ = on; }
 
     void beginFrame() override;
     void drawQuads(Texture2D* texture, BlendFunc blend, const Quad* quads, size_t count) override;
     void endFrame() override;
+    // Uploads it now.
+    void prepareTexture(Texture2D* texture) override;
 
     // The context was lost with everything in it: forget the handles without deleting them.
     void invalidateContext() override;
@@ -61,7 +67,8 @@ class GLES2Renderer : public Renderer {
     struct Batch {
         RefPtr<Texture2D> texture;  // held until the batch is drawn
         BlendFunc blend;
-        bool opaque = false;  // drawn with blending off
+        bool opaque = false;         // drawn with blending off
+        bool texelForPixel = false;  // every quad samples texel centres only: nearest filtering
     };
     void createGlObjects();
     void clearIfPending();

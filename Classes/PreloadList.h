@@ -1,0 +1,18 @@
+#pragma once
+// The pack's list of the pictures each scene asks for while it is built (written for the generated
+// pack by tuffles-preload-list), handed to the texture preloader before the scene is built. A pack
+// without the list, or a scene it does not name, is simply not preloaded.
+#include <string>
+#include <vector>
+
+#include "LoadingLayer.h"
+
+inline constexpr const char* kPreloadListFile = "preload-pictures.json";
+inline constexpr const char* kPreloadMainScreenKey = "main";
+
+// "1/101" for the lion game, "4/0" for the maze.
+std::string preloadKey(TargetScenes targetScene, int wayToInToLayer);
+// The pictures the list names under the key; empty when there are none.
+std::vector<std::string> picturesToPreload(const std::string& key);
+// Starts decoding them ahead.
+void preloadPicturesFor(const std::string& key);

@@ -1,0 +1,150 @@
+// tuffles-preload-list PACK_DIR: writes PACK_DIR/preload-pictures.json, the pictures each scene asks
+// for while it is built and in its first second, found by building every scene of the loader's table
+// (and the main screen) against the pack, headless, a few times with different random draws. The
+// loading scene hands its game's list to the texture preloader; a pack without the file simply is
+// not preloaded.
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "GameTable.h"
+#include "LoadingLayer.h"
+#include "LocalActivity.h"
+#include "MainLayer.h"
+#include "PreloadList.h"
+#include "engine/Armature.h"
+#include "engine/Audio.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/FrameDriver.h"
+#include "engine/HostCalls.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
+#include "engine/Trace.h"
+
+using namespace engine;
+
+namespace {
+
+// Random draws pick levels and layouts: enough runs to meet every level a game draws from.
+constexpr uint32_t kRuns = 16;
+constexpr double kFirstSecond = 1.0;
+constexpr double kMaxLoadingSeconds = 2.0;
+
+void freshEngine(uint32_t seed) {
+    Director::getInstance()->reset();
+    ArmatureDataManager::instance().clear();
+    SpriteFrameCache::instance().removeSpriteFrames();
+    TextureCache::instance().removeAllTextures();
+    AudioEngine::instance().reset();
+    Random::instance().seed(seed);
+}
+
+std::set<std::string> cachedPictures() {
+    auto keys = TextureCache::instance().keys();
+    return {keys.begin(), keys.end()};
+}
+
+// The pictures that came into the cache from the moment `start` runs until a second after the
+// running scene changed.
+std::set<std::string> picturesOf(const std::function<void()>& start, uint32_t seed) {
+    freshEngine(seed);
+    FrameDriver driver;
+    start();
+    driver.frame();
+    std::set<std::string> before = cachedPictures();
+    Scene* first = Director::getInstance()->getRunningScene();
+    for (unsigned i = 0; i < FrameDriver::framesFor(kMaxLoadingSeconds); ++i) {
+        driver.frame();
+        if (Director::getInstance()->getRunningScene() != first)
+            break;
+    }
+    driver.advance(kFirstSecond);
+    std::set<std::string> added;
+    for (const auto& name : cachedPictures())
+        if (!before.contains(name))
+            added.insert(name);
+    return added;
+}
+
+// The first frame of `build` is the one that builds the scene, so the cache is read before it.
+std::set<std::string> picturesOfFirstScene(const std::function<RefPtr<Scene>()>& build, uint32_t seed) {
+    freshEngine(seed);
+    FrameDriver driver;
+    Director::getInstance()->runWithScene(build());
+    driver.advance(kFirstSecond);
+    return cachedPictures();
+}
+
+void addEntry(std::string& out, const std::string& key, const std::set<std::string>& pictures) {
+    if (out.size() > 2)
+        out += ",\n";
+    out += "  ";
+    appendJsonString(out, key);
+    out += ": [";
+    bool first = true;
+    for (const auto& picture : pictures) {
+        out += first ? "" : ", ";
+        first = false;
+        appendJsonString(out, picture);
+    }
+    out += "]";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: tuffles-preload-list PACK_DIR\n");
+        return 2;
+    }
+    const std::string pack = argv[1];
+    FileUtils::instance().setSearchPaths({pack});
+    tuffles::LocalActivity host;
+    HostCalls::setCurrent(&host.calls());
+    setLogEcho(false);
+
+    std::string out = "{\n";
+    auto scan = [&](const std::string& key, const std::function<std::set<std::string>(uint32_t)>& run) {
+        std::set<std::string> pictures;
+        for (uint32_t seed = 0; seed < kRuns; ++seed) pictures.merge(run(seed));
+        addEntry(out, key, pictures);
+    };
+    for (const AnimalGame& game : animalGames()) {
+        if (!game.build)
+            continue;
+        int id = toInt(game.id);
+        scan(preloadKey(AnimalGameScene, id), [id](uint32_t seed) {
+            return picturesOf([id] { Director::getInstance()->runWithScene(LoadingLayer::initWithTargetLayer(AnimalGameScene, id)); },
+                              seed);
+        });
+    }
+    for (const PuzzleGame& puzzle : puzzleGames()) {
+        if (!puzzle.build)
+            continue;
+        TargetScenes scene = puzzle.sceneId;
+        scan(preloadKey(scene, 0), [scene](uint32_t seed) {
+            return picturesOf([scene] { Director::getInstance()->runWithScene(LoadingLayer::initWithTargetLayer(scene, 0)); },
+                              seed);
+        });
+    }
+    scan(kPreloadMainScreenKey, [](uint32_t seed) { return picturesOfFirstScene(&MainLayer::scene, seed); });
+    out += "\n}\n";
+    freshEngine(0);
+    HostCalls::setCurrent(nullptr);
+
+    const std::string path = pack + "/" + kPreloadListFile;
+    std::ofstream file(path, std::ios::trunc);
+    file << out;
+    if (!file) {
+        std::fprintf(stderr, "tuffles-preload-list: cannot write %s\n", path.c_str());
+        return 1;
+    }
+    return 0;
+}
