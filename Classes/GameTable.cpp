@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "Tuffle/AlpacaLayer/AlpacaLayer.h"
+#include "Tuffle/ElephantLayer/ElephantLayer.h"
 #include "Tuffle/lion/TuffleLionlayer.h"
 
 namespace {
@@ -11,9 +13,9 @@ const std::array<AnimalGame, 8> kAnimalGames{{
     {GameId::Crocodile, "crocgame", nullptr},
     {GameId::Dog, "doggame", nullptr},
     {GameId::Cat, "catgame", nullptr},
-    {GameId::Alpaca, "alpacagame", nullptr},
+    {GameId::Alpaca, "alpacagame", nullptr, &AlpacaLayer::scene, AlpacaLayer::kLevelCount},
     {GameId::Mouse, "mousegame", nullptr},
-    {GameId::Elephant, "elegame", nullptr},
+    {GameId::Elephant, "elegame", &ElephantLayer::scene},
     {GameId::Worm, "wormgame", nullptr},
 }};
 
