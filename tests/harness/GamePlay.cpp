@@ -17,7 +17,9 @@ engine::Node* GameSession::openThroughLoader(TargetScenes scene, int gameId, con
     return game();
 }
 
-size_t GameSession::plays(const std::string& file) const { return playTimes(file).size(); }
+size_t GameSession::plays(const std::string& file) const {
+    return playTimes(file).size();
+}
 
 std::vector<double> GameSession::playTimes(const std::string& file) const {
     std::vector<double> out;

@@ -44,7 +44,9 @@ class GameSession {
     // The win screen's replay and main-screen menu, once it is there.
     engine::Menu* winButtons() const;
     // The scenes entered so far, by the class the trace names.
-    size_t scenesEntered(const std::string& sceneClass) const { return h.count("scene", "scene", sceneClass); }
+    size_t scenesEntered(const std::string& sceneClass) const {
+        return h.count("scene", "scene", sceneClass);
+    }
     size_t analytics(const std::string& eventName) const { return h.count("host", "arg", eventName); }
 
     Harness h;
