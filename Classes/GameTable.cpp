@@ -3,6 +3,7 @@
 #include <array>
 
 #include "Tuffle/lion/TuffleLionlayer.h"
+#include "puzzles/maze/MazeLayer.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ const std::array<AnimalGame, 8> kAnimalGames{{
 }};
 
 const std::array<PuzzleGame, 2> kPuzzles{{
-    {MazeScene, nullptr},
+    {MazeScene, &MazeLayer::scene},
     {CastleScene, nullptr},
 }};
 
