@@ -272,25 +272,27 @@ void MazeLayer::addFigures() {
         log("MazeLayer: the map has no object group \"%s\"", kFigureGroup);
         return;
     }
+    // A figure whose object the map lacks is left out rather than stood in a corner.
     auto placeAt = [group](Sprite* sprite, const char* objectName) {
-        if (const TmxObject* object = group->object(objectName))
-            sprite->setPosition(static_cast<float>(static_cast<int>(object->x)),
-                                static_cast<float>(static_cast<int>(object->y)));
-        else
+        const TmxObject* object = group->object(objectName);
+        if (!object) {
             log("MazeLayer: the map has no object \"%s\"", objectName);
+            return false;
+        }
+        sprite->setPosition(static_cast<float>(static_cast<int>(object->x)),
+                            static_cast<float>(static_cast<int>(object->y)));
+        return true;
     };
-    if (auto lion = Sprite::createWithSpriteFrameName(kLionFrame)) {
+    if (auto lion = Sprite::createWithSpriteFrameName(kLionFrame); lion && placeAt(lion.get(), kLionObject)) {
         player = lion.get();
-        placeAt(player, kLionObject);
         run_Action(kLionStand, kLionStandFrames, player);
         addChild(lion, kFigureZOrder);
     }
     for (size_t i = 0; i < kFigures.size(); ++i) {
         const Figure& figure = kFigures[i];
         auto sprite = Sprite::createWithSpriteFrameName(figure.frame);
-        if (!sprite)
+        if (!sprite || !placeAt(sprite.get(), figure.mapObject))
             continue;
-        placeAt(sprite.get(), figure.mapObject);
         if (figure.idle)
             run_Action(figure.idle, figure.idleFrames, sprite.get());
         addChild(sprite, kFigureZOrder, kFirstFigureTag + static_cast<int>(i));
@@ -372,7 +374,7 @@ bool MazeLayer::isPlayerVsAnimal() {
     if (!player)
         return false;
     const Rect lionBox = player->getBoundingBox();
-    for (size_t i = 0; i < animalArray.size(); ++i) {
+    for (size_t i = 0; i < kFigures.size(); ++i) {
         const int index = static_cast<int>(i);
         Node* figure = getChildByTag(kFirstFigureTag + index);
         if (!figure || !figure->getBoundingBox().intersectsRect(lionBox))
