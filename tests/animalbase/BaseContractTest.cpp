@@ -34,6 +34,13 @@ const AnimalGameRow kGames[] = {
      "TuffleLionlayer",
      "liongame",
      {"iPad/Tuffle/lion/image/s33lionImgOne.plist", "iPad/Tuffle/lion/image/s33lionImgTwo.plist"}},
+    {GameId::Crocodile,
+     "CrocodileLayer",
+     "crocgame",
+     {"iPad/Tuffle/crocodileLayer/images/croc_crocs1.plist",
+      "iPad/Tuffle/crocodileLayer/images/croc_crocs2.plist",
+      "iPad/Tuffle/crocodileLayer/images/croc_pics.plist"}},
+    {GameId::Dog, "DogLayer", "doggame", {"iPad/Tuffle/DogLayer/images/dog_pics.plist"}},
 };
 
 const Vec2 kBackButton{64, 691.2f};
