@@ -7,6 +7,7 @@
 #include "Tuffle/DogLayer/DogLayer.h"
 #include "Tuffle/ElephantLayer/ElephantLayer.h"
 #include "Tuffle/lion/TuffleLionlayer.h"
+#include "puzzles/maze/MazeLayer.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ const std::array<AnimalGame, 8> kAnimalGames{{
 }};
 
 const std::array<PuzzleGame, 2> kPuzzles{{
-    {MazeScene, nullptr},
+    {MazeScene, &MazeLayer::scene},
     {CastleScene, nullptr},
 }};
 
