@@ -3,6 +3,7 @@
 #include <array>
 
 #include "Tuffle/lion/TuffleLionlayer.h"
+#include "Tuffle/worm/TuffleWormlayer.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ const std::array<AnimalGame, 8> kAnimalGames{{
     {GameId::Alpaca, "alpacagame", nullptr},
     {GameId::Mouse, "mousegame", nullptr},
     {GameId::Elephant, "elegame", nullptr},
-    {GameId::Worm, "wormgame", nullptr},
+    {GameId::Worm, "wormgame", &TuffleWormlayer::scene},
 }};
 
 const std::array<PuzzleGame, 2> kPuzzles{{

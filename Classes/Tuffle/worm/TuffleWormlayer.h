@@ -16,6 +16,7 @@ class TuffleWormlayer : public LayerManeger {
   public:
     static engine::RefPtr<TuffleWormlayer> create();
     static engine::RefPtr<engine::Scene> scene();
+    TuffleWormlayer() : LayerManeger(GameId::Worm) {}
     ~TuffleWormlayer() override;
 
     bool init() override;
@@ -40,7 +41,6 @@ class TuffleWormlayer : public LayerManeger {
     void changeWormNormal();
     // Reason 1: a sweet dropped into the wrong bottle; reason 2: the worm was touched.
     void changeWormWrong(int reason);
-    void WinLayer();
 
   private:
     // Picks the first shelf sweet under the point, if any.
@@ -48,10 +48,11 @@ class TuffleWormlayer : public LayerManeger {
     // The bottle whose drop area takes the point first (0 left, 1 middle, 2 right), if any.
     std::optional<int> bottleAt(engine::Vec2 point) const;
     void addBottles();
-    void addShadow(int place, engine::Vec2 sweetPlace);
+    // The shadow under a sweet standing on the shelf place; null when it could not be drawn.
+    engine::Sprite* addShadow(int place, engine::Vec2 sweetPlace);
     // Replaces the worm by a fresh one running the frames; false when there is no worm to replace.
     bool replaceWorm(const char* frames, int count, float delay, bool forever);
-    void afterDelay(float seconds, void (TuffleWormlayer::*step)());
+    WormSprite* draggedSweet() const;
 
     engine::PlistValue infoDict;
     const engine::PlistValue* sweetInfo = nullptr;
