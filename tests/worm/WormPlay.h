@@ -35,13 +35,9 @@ constexpr int kBottleKinds[3] = {3, 2, 1};
 const engine::Vec2 kBackButton{64, 691.2f};
 const engine::Vec2 kWormPlace{123, 175};
 
-// Search paths to put before the asset pack (fixtures that replace one of its files).
 class WormPlay : public ::testing::Test {
   protected:
-    explicit WormPlay(std::vector<std::string> overrides = {}, unsigned seed = 1)
-        : overrides_(std::move(overrides)) {
-        engine::Random::instance().seed(seed);
-    }
+    WormPlay() { engine::Random::instance().seed(1); }
     void SetUp() override { open(); }
     void TearDown() override {
         if (expectNoMissing) {
@@ -51,8 +47,8 @@ class WormPlay : public ::testing::Test {
 
     // Opens the game through the loader and waits until it runs.
     void open() {
-        if (!overrides_.empty()) {
-            std::vector<std::string> paths = overrides_;
+        if (!searchFirst.empty()) {
+            std::vector<std::string> paths = searchFirst;
             paths.push_back(TUFFLES_ASSET_DIR);
             engine::FileUtils::instance().setSearchPaths(paths);
         }
@@ -175,9 +171,8 @@ class WormPlay : public ::testing::Test {
 
     tuffles::testing::Harness h;
     bool expectNoMissing = true;
-
-  private:
-    std::vector<std::string> overrides_;
+    // Folders searched before the asset pack: fixtures that replace some of its files.
+    std::vector<std::string> searchFirst;
 };
 
 }  // namespace wormtest
