@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(EveryGame, AnimalGameOpening,
                                            GameCase{102, "crocgame", ""}, GameCase{103, "doggame", ""},
                                            GameCase{104, "catgame", ""}, GameCase{105, "alpacagame", ""},
                                            GameCase{107, "mousegame", ""}, GameCase{108, "elegame", ""},
-                                           GameCase{110, "wormgame", ""}),
+                                           GameCase{110, "wormgame", "TuffleWormlayer"}),
                          [](const auto& info) { return std::string(info.param.eventName); });
 
 TEST(LoadingLayer, WritesItsDiagnosticLinesAroundTheAnimalCase) {
