@@ -414,9 +414,11 @@ TEST_F(WormPlay, TheTwelfthSweetWinsThreeSecondsLaterEvenWhileTheWormIsUpsetAndT
     EXPECT_NEAR(cut - shown, 3.0, 2 * kFrame);
 }
 
-TEST_F(WormPlay, TheWinScreensReplayOpensTheWormAgain) {
+TEST_F(WormPlay, UnderTheWinScreenTheWormStillSaysOhAndReplayOpensTheGameAgain) {
     sortAll();
     ASSERT_NE(waitFor([&] { return winScreen() != nullptr; }, 4), 0);
+    h.tap(kWormPlace.x, kWormPlace.y);
+    EXPECT_EQ(plays(kOhSound), 1u) << "the game beneath still hears a touch on the worm";
     h.advance(3.6);
     h.tap(232, 707.52f);
     h.advance(1.0);
