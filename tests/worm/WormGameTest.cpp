@@ -380,19 +380,14 @@ TEST_F(WormPlay, TheWordHoldsASecondThenFadesInHalfASecond) {
 TEST_F(WormPlay, TheTwelfthSweetWinsThreeSecondsLaterEvenWhileTheWormIsUpsetAndTheLastSoundIsCut) {
     // Eleven sweets first: no win however long the child waits.
     for (int i = 0; i < 11; ++i) {
-        WormSprite* s = sweets().front();
-        for (int b = 0; b < 3; ++b)
-            if (kBottleKinds[b] == s->sweetKind)
-                dropAt(s, intoBottle(b));
+        sortSweet(sweets().front());
         h.advance(0.25);
     }
     h.advance(4);
     EXPECT_EQ(winScreen(), nullptr);
 
-    WormSprite* last = sweets().front();
-    int b = 0;
-    while (kBottleKinds[b] != last->sweetKind) ++b;
-    dropAt(last, intoBottle(b));
+    int b = bottleFor(sweets().front()->sweetKind);
+    sortSweet(sweets().front());
     double twelfth = playTimes(kBottleSounds[b]).back();
     long long lastId = playIds(kBottleSounds[b]).back();
     h.advance(2.5);

@@ -112,27 +112,23 @@ class WormPlay : public ::testing::Test {
         h.up(to.x, to.y);
         h.frame();
     }
-    // Drops a sweet of the kind into its own bottle and waits until touches are taken again.
-    void sortOne(int kind) {
+    static int bottleFor(int kind) {
         for (int b = 0; b < 3; ++b)
             if (kBottleKinds[b] == kind)
-                dropAt(sweetOfKind(kind), intoBottle(b));
-        h.advance(0.25);
+                return b;
+        return 0;
     }
-    // Every sweet into its bottle; answers when the last one was dropped.
-    double sortAll() {
-        double last = 0;
-        while (WormSprite* s = sweets().empty() ? nullptr : sweets().front()) {
-            int kind = s->sweetKind;
-            for (int b = 0; b < 3; ++b)
-                if (kBottleKinds[b] == kind)
-                    dropAt(s, intoBottle(b));
-            last = h.now();
+    // Drops the sweet into the bottle of its kind (the sweet is gone afterwards).
+    void sortSweet(WormSprite* sweet) {
+        ASSERT_NE(sweet, nullptr);
+        dropAt(sweet, intoBottle(bottleFor(sweet->sweetKind)));
+    }
+    // Every sweet into its bottle, waiting after each until touches are taken again.
+    void sortAll() {
+        for (int i = 0; i < 12 && !sweets().empty(); ++i) {
+            sortSweet(sweets().front());
             h.advance(0.25);
-            if (h.now() > 120)
-                break;
         }
-        return last;
     }
 
     size_t plays(const std::string& file) const {
