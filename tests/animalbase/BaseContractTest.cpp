@@ -41,6 +41,7 @@ const AnimalGameRow kGames[] = {
       "iPad/Tuffle/crocodileLayer/images/croc_crocs2.plist",
       "iPad/Tuffle/crocodileLayer/images/croc_pics.plist"}},
     {GameId::Dog, "DogLayer", "doggame", {"iPad/Tuffle/DogLayer/images/dog_pics.plist"}},
+    {GameId::Worm, "TuffleWormlayer", "wormgame", {"iPad/Tuffle/worm/image/s42wormImg.plist"}},
 };
 
 const Vec2 kBackButton{64, 691.2f};

@@ -201,8 +201,7 @@ TEST_P(DamagedContent, LeavesTheDamagedStepsOutAndPlaysTheRest) {
     }
     if (c.bottles == 3 && c.sweets > 0) {
         sortAll();
-        EXPECT_NE(waitFor([&] { return winScreen() != nullptr; }, 4), 0);
-        EXPECT_NE(winScreen(), nullptr) << c.sweets << " sweets sorted";
+        EXPECT_TRUE(waitFor([&] { return winScreen() != nullptr; }, 4)) << c.sweets << " sweets sorted";
     }
 }
 

@@ -129,10 +129,7 @@ TEST_F(WormPlay, TheArrangementChangesFromGameToGameAndKindsFollowTheContentEntr
     PlistValue info = content();
     std::set<std::vector<int>> seen;
     for (unsigned seed : {1u, 2u, 3u, 4u}) {
-        Random::instance().seed(seed);
-        Director::getInstance()->replaceScene(LoadingLayer::initWithTargetLayer(AnimalGameScene, kWormId));
-        h.advance(0.7);
-        ASSERT_NE(worm(), nullptr);
+        open(seed);
         auto byPlace = arrangement(sweets(), info);
         std::vector<int> sorted = byPlace;
         std::sort(sorted.begin(), sorted.end());
@@ -142,13 +139,9 @@ TEST_F(WormPlay, TheArrangementChangesFromGameToGameAndKindsFollowTheContentEntr
     }
     EXPECT_GE(seen.size(), 3u) << "four games, hardly ever the same arrangement";
 
-    Random::instance().seed(2);
-    Director::getInstance()->replaceScene(LoadingLayer::initWithTargetLayer(AnimalGameScene, kWormId));
-    h.advance(0.7);
+    open(2);
     auto again = arrangement(sweets(), info);
-    Random::instance().seed(2);
-    Director::getInstance()->replaceScene(LoadingLayer::initWithTargetLayer(AnimalGameScene, kWormId));
-    h.advance(0.7);
+    open(2);
     EXPECT_EQ(arrangement(sweets(), info), again) << "the arrangement comes from the random source alone";
 }
 
@@ -393,25 +386,26 @@ TEST_F(WormPlay, TheTwelfthSweetWinsThreeSecondsLaterEvenWhileTheWormIsUpsetAndT
     h.advance(2.5);
     h.tap(kWormPlace.x, kWormPlace.y);
     EXPECT_EQ(wormFrame().rfind("s42cakepopWrong", 0), 0u) << "the worm is upset when the win comes";
-    double shown = waitFor([&] { return winScreen() != nullptr; }, 2);
-    ASSERT_NE(winScreen(), nullptr);
-    EXPECT_NEAR(shown - twelfth, 3.0, 2 * kFrame);
+    auto shown = waitFor([&] { return winScreen() != nullptr; }, 2);
+    ASSERT_TRUE(shown);
+    EXPECT_NEAR(*shown - twelfth, 3.0, 2 * kFrame);
     EXPECT_EQ(plays(kWinSound), 1u);
 
     auto stopsOfLast = [&] {
         auto ids = stoppedIds();
         return std::count(ids.begin(), ids.end(), lastId);
     };
-    h.advance(shown + 2.9 - h.now());
+    h.advance(*shown + 2.9 - h.now());
     EXPECT_EQ(stopsOfLast(), 0);
-    double cut = waitFor([&] { return stopsOfLast() > 0; }, 0.5);
+    auto cut = waitFor([&] { return stopsOfLast() > 0; }, 0.5);
+    ASSERT_TRUE(cut);
     EXPECT_EQ(stopsOfLast(), 1) << "the last bottle sound is cut";
-    EXPECT_NEAR(cut - shown, 3.0, 2 * kFrame);
+    EXPECT_NEAR(*cut - *shown, 3.0, 2 * kFrame);
 }
 
 TEST_F(WormPlay, UnderTheWinScreenTheWormStillSaysOhAndReplayOpensTheGameAgain) {
     sortAll();
-    ASSERT_NE(waitFor([&] { return winScreen() != nullptr; }, 4), 0);
+    ASSERT_TRUE(waitFor([&] { return winScreen() != nullptr; }, 4));
     h.tap(kWormPlace.x, kWormPlace.y);
     EXPECT_EQ(plays(kOhSound), 1u) << "the game beneath still hears a touch on the worm";
     h.advance(3.6);
@@ -452,8 +446,7 @@ TEST_F(WormPlay, TheOhOfOneWormGameIsStoppedByTheNextGamesFirstOh) {
     h.tap(kBackButton.x, kBackButton.y);
     h.advance(1.0);
     ASSERT_EQ(worm(), nullptr);
-    Director::getInstance()->replaceScene(LoadingLayer::initWithTargetLayer(AnimalGameScene, kWormId));
-    ASSERT_NE(waitFor([&] { return worm() != nullptr; }, 2), 0);
+    open();
     h.advance(0.1);
     size_t before = h.events("effect", "op", "stop").size();
     h.tap(kWormPlace.x, kWormPlace.y);

@@ -6,10 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Harness.h"
-#include "LoadingLayer.h"
+#include "GamePlay.h"
 #include "Tuffle/worm/TuffleWormlayer.h"
-#include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Random.h"
 #include "engine/Sprite.h"
@@ -17,7 +15,6 @@
 namespace wormtest {
 
 constexpr double kFrame = 1.0 / 60;
-constexpr int kWormId = 110;
 constexpr int kWormTag = 4;
 constexpr int kWordTag = 99;
 constexpr const char* kContentFile = "iPad/Tuffle/worm/image/s42wormInfolist.plist";
@@ -35,32 +32,26 @@ constexpr int kBottleKinds[3] = {3, 2, 1};
 const engine::Vec2 kBackButton{64, 691.2f};
 const engine::Vec2 kWormPlace{123, 175};
 
-class WormPlay : public ::testing::Test {
+class WormPlay : public tuffles::testing::GamePlay {
   protected:
-    WormPlay() { engine::Random::instance().seed(1); }
     void SetUp() override { open(); }
     void TearDown() override {
-        if (expectNoMissing) {
-            EXPECT_TRUE(h.events("missing").empty()) << h.traceText();
-        }
+        if (expectNoMissing)
+            GamePlay::TearDown();
     }
 
-    // Opens the game through the loader and waits until it runs.
-    void open() {
+    // Opens the game through the loader, with the seed, and waits until it runs.
+    void open(uint32_t seed = 1) {
         if (!searchFirst.empty()) {
             std::vector<std::string> paths = searchFirst;
             paths.push_back(TUFFLES_ASSET_DIR);
             engine::FileUtils::instance().setSearchPaths(paths);
         }
-        engine::Director::getInstance()->runWithScene(
-            LoadingLayer::initWithTargetLayer(AnimalGameScene, kWormId));
-        double until = h.now() + 2;
-        while (!worm() && h.now() < until) h.frame();
-        ASSERT_NE(worm(), nullptr) << h.traceText();
+        engine::Random::instance().seed(seed);
+        ASSERT_NE(openAnimalGame(GameId::Worm, "TuffleWormlayer"), nullptr) << h.traceText();
     }
 
-    TuffleWormlayer* worm() const { return dynamic_cast<TuffleWormlayer*>(h.findByClass("TuffleWormlayer")); }
-    engine::Node* winScreen() const { return h.findByClass("SKWinLayer"); }
+    TuffleWormlayer* worm() const { return dynamic_cast<TuffleWormlayer*>(game()); }
 
     // The sweets on the layer, in drawing order.
     std::vector<WormSprite*> sweets() const {
@@ -77,14 +68,10 @@ class WormPlay : public ::testing::Test {
                 return s;
         return nullptr;
     }
-    // Bottle 0, 1, 2 from the left; the sprite with tag 1-3 (the back button's menu has tag 1 too).
+    // Bottle 0, 1, 2 from the left: the sprite with tag 1-3.
     engine::Sprite* bottle(int i) const {
-        if (auto* layer = worm())
-            for (const auto& child : layer->getChildren())
-                if (child->getTag() == i + 1)
-                    if (auto* s = dynamic_cast<engine::Sprite*>(child.get()))
-                        return s;
-        return nullptr;
+        auto tagged = spritesTagged(i + 1);
+        return tagged.empty() ? nullptr : tagged.front();
     }
     engine::Sprite* wormSprite() const {
         auto* layer = worm();
@@ -131,20 +118,6 @@ class WormPlay : public ::testing::Test {
         }
     }
 
-    size_t plays(const std::string& file) const {
-        size_t n = 0;
-        for (const auto* e : h.events("effect", "file", file))
-            if (e->str("op") == "play")
-                ++n;
-        return n;
-    }
-    std::vector<double> playTimes(const std::string& file) const {
-        std::vector<double> out;
-        for (const auto* e : h.events("effect", "file", file))
-            if (e->str("op") == "play")
-                out.push_back(e->t());
-        return out;
-    }
     std::vector<long long> playIds(const std::string& file) const {
         std::vector<long long> out;
         for (const auto* e : h.events("effect", "file", file))
@@ -158,14 +131,6 @@ class WormPlay : public ::testing::Test {
             out.push_back(static_cast<long long>(e->num("id")));
         return out;
     }
-    template <class Condition>
-    double waitFor(Condition condition, double limit) {
-        double until = h.now() + limit;
-        while (!condition() && h.now() < until) h.frame();
-        return h.now();
-    }
-
-    tuffles::testing::Harness h;
     bool expectNoMissing = true;
     // Folders searched before the asset pack: fixtures that replace some of its files.
     std::vector<std::string> searchFirst;
