@@ -7,6 +7,7 @@
 #include "Tuffle/DogLayer/DogLayer.h"
 #include "Tuffle/ElephantLayer/ElephantLayer.h"
 #include "Tuffle/lion/TuffleLionlayer.h"
+#include "Tuffle/worm/TuffleWormlayer.h"
 #include "puzzles/maze/MazeLayer.h"
 
 namespace {
@@ -19,7 +20,7 @@ const std::array<AnimalGame, 8> kAnimalGames{{
     {GameId::Alpaca, "alpacagame", nullptr, &AlpacaLayer::scene, AlpacaLayer::kLevelCount},
     {GameId::Mouse, "mousegame", nullptr},
     {GameId::Elephant, "elegame", &ElephantLayer::scene},
-    {GameId::Worm, "wormgame", nullptr},
+    {GameId::Worm, "wormgame", &TuffleWormlayer::scene},
 }};
 
 const std::array<PuzzleGame, 2> kPuzzles{{

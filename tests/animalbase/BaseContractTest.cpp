@@ -49,6 +49,7 @@ const AnimalGameRow kGames[] = {
      "ElephantLayer",
      "elegame",
      {"iPad/Tuffle/ElephantLayer/images/ele_eles.plist", "iPad/Tuffle/ElephantLayer/images/ele_pics.plist"}},
+    {GameId::Worm, "TuffleWormlayer", "wormgame", {"iPad/Tuffle/worm/image/s42wormImg.plist"}},
 };
 
 const Vec2 kBackButton{64, 691.2f};

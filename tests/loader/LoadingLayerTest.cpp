@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(EveryGame, AnimalGameOpening,
                                            GameCase{105, "alpacagame", "AlpacaLayer"},
                                            GameCase{107, "mousegame", ""},
                                            GameCase{108, "elegame", "ElephantLayer"},
-                                           GameCase{110, "wormgame", ""}),
+                                           GameCase{110, "wormgame", "TuffleWormlayer"}),
                          [](const auto& info) { return std::string(info.param.eventName); });
 
 TEST(LoadingLayer, WritesItsDiagnosticLinesAroundTheAnimalCase) {
