@@ -163,7 +163,9 @@ RefPtr<Menu> Menu::createWithItem(RefPtr<MenuItem> item) { return create({std::m
 RefPtr<Menu> Menu::createWithArray(const std::vector<RefPtr<MenuItem>>& items) {
     auto menu = makeRef<Menu>();
     for (const auto& item : items)
-        if (item) menu->addChild(item, 0, kNodeTagInvalid);
+        // Items keep the tags they were given: handlers tell buttons apart by them.
+        if (item)
+            menu->addChild(item, 0);
     return menu;
 }
 

@@ -168,6 +168,28 @@ TEST(MenuTouch, DisabledItemsMenusAndHiddenMenusDoNotClick) {
     EXPECT_EQ(f.clicks, 1);
 }
 
+TEST(MenuTouch, ItemsKeepTheirTagsInTheMenuAndTheHandlerSeesThem) {
+    Harness h;
+    Image image;
+    image.width = image.height = 10;
+    image.rgba.assign(10 * 10 * 4, 255);
+    auto texture = Texture2D::createWithImage(image, "button");
+    int pressed = 0;
+    auto item = MenuItemSprite::create(Sprite::createWithTexture(texture), nullptr, [&pressed](Ref* sender) {
+        pressed = static_cast<Node*>(sender)->getTag();
+    });
+    item->setTag(7);
+    auto menu = Menu::createWithItem(item);
+    menu->setPosition(0, 0);
+    item->setPosition(50, 50);
+    auto scene = Scene::create();
+    scene->addChild(menu);
+    Director::getInstance()->runWithScene(scene);
+    EXPECT_EQ(item->getTag(), 7);
+    h.tap(50, 50);
+    EXPECT_EQ(pressed, 7);
+}
+
 TEST(BackKey, ReachesKeypadLayersOnTheStageOnly) {
     Harness h;
     struct KeyLayer : Layer {
