@@ -3,6 +3,7 @@
 #include <array>
 
 #include "Tuffle/lion/TuffleLionlayer.h"
+#include "puzzles/castle/ZVCastleLayer.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ const std::array<AnimalGame, 8> kAnimalGames{{
 
 const std::array<PuzzleGame, 2> kPuzzles{{
     {MazeScene, nullptr},
-    {CastleScene, nullptr},
+    {CastleScene, &ZVCastleLayer::scene},
 }};
 
 }  // namespace
