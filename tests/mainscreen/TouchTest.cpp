@@ -103,7 +103,7 @@ TEST_F(MainScreenPlay, ATapOnTheFrontAnimalTriggersNothingElse) {
     EXPECT_EQ(plays("effect", kClickSound), 1u);
     h.advance(0.65);
     EXPECT_EQ(analytics("liongame"), 1u);
-    EXPECT_FALSE(puzzleRequested(h, 9));
+    EXPECT_EQ(h.findByClass("ZVCastleLayer"), nullptr);
 }
 
 TEST_F(MainScreenPlay, TheCastleSquareOpensTheCastleQuizWithTheClick) {
@@ -119,7 +119,7 @@ TEST_F(MainScreenPlay, TheCastleSquareOpensTheCastleQuizWithTheClick) {
     EXPECT_TRUE(loaderShown());
     h.advance(0.65);
     EXPECT_TRUE(h.events("host", "call", "sendMSG_UmengEvent").empty());
-    EXPECT_TRUE(puzzleRequested(h, 9)) << h.traceText();
+    EXPECT_NE(h.findByClass("ZVCastleLayer"), nullptr) << h.traceText();
 }
 
 TEST_F(MainScreenPlay, OutsideTheCastleSquareNothingOpens) {
