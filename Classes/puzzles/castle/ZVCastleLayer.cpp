@@ -3,6 +3,7 @@
 #include "Factory.h"
 #include "MainLayer.h"
 #include "MyWinLayer.h"
+#include "SharedNames.h"
 #include "engine/Actions.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
@@ -75,7 +76,7 @@ constexpr int kFlyingStarZ = 21, kFlyingStarTagBase = 100;
 constexpr float kStarTurnDegrees = 720, kStarJumpHeight = 200;
 
 // The back button.
-constexpr const char* kBackPicture = "iPad/PublicLayer/image/uiback.png";
+constexpr const char* kBackPicture = shared::kBackButtonPicture;
 constexpr float kBackPressedScale = 0.9f;
 const Vec2 kBackPlace{77, 768 - 77};
 constexpr int kBackItemTag = 1;
