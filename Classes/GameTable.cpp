@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "Tuffle/CrocodileLayer/CrocodileLayer.h"
+#include "Tuffle/DogLayer/DogLayer.h"
 #include "Tuffle/lion/TuffleLionlayer.h"
 #include "puzzles/castle/ZVCastleLayer.h"
 
@@ -9,8 +11,8 @@ namespace {
 
 const std::array<AnimalGame, 8> kAnimalGames{{
     {GameId::Lion, "liongame", &TuffleLionlayer::scene},
-    {GameId::Crocodile, "crocgame", nullptr},
-    {GameId::Dog, "doggame", nullptr},
+    {GameId::Crocodile, "crocgame", &CrocodileLayer::scene},
+    {GameId::Dog, "doggame", &DogLayer::scene},
     {GameId::Cat, "catgame", nullptr},
     {GameId::Alpaca, "alpacagame", nullptr},
     {GameId::Mouse, "mousegame", nullptr},
@@ -24,6 +26,10 @@ const std::array<PuzzleGame, 2> kPuzzles{{
 }};
 
 }  // namespace
+
+std::span<const AnimalGame> animalGames() { return kAnimalGames; }
+
+std::span<const PuzzleGame> puzzleGames() { return kPuzzles; }
 
 const AnimalGame* findAnimalGame(int wayToInToLayer) {
     for (const auto& game : kAnimalGames)
