@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Harness.h"
+#include "GamePlay.h"
 #include "LoadingLayer.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -36,7 +36,7 @@ inline std::string wordPicture(const std::string& word) {
     return "castle/content/pic/" + word + ".png";
 }
 
-class CastlePlay : public ::testing::Test {
+class CastlePlay : public tuffles::testing::GamePlay {
   protected:
     // A folder searched before the asset pack, for a test's own word list.
     void useOwnAssets(const std::string& relative, const std::string& contents) {
@@ -44,16 +44,10 @@ class CastlePlay : public ::testing::Test {
         engine::FileUtils::instance().setSearchPaths({own.path(), TUFFLES_ASSET_DIR});
     }
 
-    // Opens the castle through the loader and waits until its scene runs.
-    void open() {
-        engine::Director::getInstance()->runWithScene(LoadingLayer::initWithTargetLayer(CastleScene, 0));
-        waitFor([this] { return h.scene() && h.scene()->className() == "LoadingLayer"; }, 1);
-        waitFor([this] { return castle() != nullptr; }, 2);
-        ASSERT_NE(castle(), nullptr) << h.traceText();
-    }
-    void TearDown() override { EXPECT_TRUE(h.events("missing").empty()) << h.traceText(); }
+    // Opens the castle through the loader, as the main screen does.
+    void open() { ASSERT_NE(openThroughLoader(CastleScene, 0, "ZVCastleLayer"), nullptr) << h.traceText(); }
 
-    ZVCastleLayer* castle() const { return dynamic_cast<ZVCastleLayer*>(h.findByClass("ZVCastleLayer")); }
+    ZVCastleLayer* castle() const { return dynamic_cast<ZVCastleLayer*>(game()); }
     engine::Node* panel() const { return h.findByClass("MyWinLayer"); }
     engine::Sprite* picture(int slot) const {
         return castle() ? dynamic_cast<engine::Sprite*>(castle()->getChildByTag(kFirstPicture + slot))
@@ -87,7 +81,7 @@ class CastlePlay : public ::testing::Test {
     // Answers right and waits for the next question (or the finale) to be ready.
     void climbOnce() {
         answerRight();
-        waitFor([this] { return !castle()->answering() || castle()->floorsClimbed() >= 15; }, 5);
+        ASSERT_TRUE(waitFor([this] { return !castle()->answering() || castle()->floorsClimbed() >= 15; }, 5));
     }
     // The full star of slot k (1 to 15) on the star board.
     engine::Node* fullStar(int k) const {
@@ -103,22 +97,6 @@ class CastlePlay : public ::testing::Test {
         return lit;
     }
 
-    std::vector<double> playTimes(const std::string& file) const {
-        std::vector<double> out;
-        for (const auto* e : h.events("effect", "file", file))
-            if (e->str("op") == "play")
-                out.push_back(e->t());
-        return out;
-    }
-    size_t plays(const std::string& file) const { return playTimes(file).size(); }
-    template <class Condition>
-    double waitFor(Condition condition, double limit) {
-        double until = h.now() + limit;
-        while (!condition() && h.now() < until) h.frame();
-        return h.now();
-    }
-
-    tuffles::testing::Harness h;
     tuffles::testing::TempDir own;
 };
 

@@ -177,7 +177,7 @@ TEST_F(CastlePlay, TouchesOutsideThePicturesAndDuringAnAnswerAreRefused) {
             ASSERT_NE(picture(slot)->getColor(), (Color3B{166, 166, 166}));
         }
     }
-    waitFor([this] { return !castle()->answering(); }, 1);
+    ASSERT_TRUE(waitFor([this] { return !castle()->answering(); }, 1));
     EXPECT_NEAR(h.now() - answeredAt, 4.0, 0.2);
     EXPECT_EQ(plays(kRightSound), 1u);
     EXPECT_EQ(plays(kWrongSound), 0u);
@@ -199,14 +199,14 @@ TEST_F(CastlePlay, ARightAnswerFliesAStarWalksClimbsAndAsksAgain) {
     EXPECT_LT(star->getPosition().distance(from), 30);
     EXPECT_TRUE(isPlaying(climber, "_yidong")) << climber->getAnimation()->getCurrentMovementID();
 
-    waitFor([&] { return layer->getChildByTag(100) == nullptr; }, 3);
+    ASSERT_TRUE(waitFor([&] { return layer->getChildByTag(100) == nullptr; }, 3));
     EXPECT_NEAR(h.now() - t0, 2.0, 0.05);
     EXPECT_EQ(litStars(), 1);
     EXPECT_TRUE(fullStar(1)->isVisible());
     EXPECT_FLOAT_EQ(climber->getPositionX(), 410) << "walked 460 points to the left";
     EXPECT_TRUE(isPlaying(climber, "_palou")) << climber->getAnimation()->getCurrentMovementID();
 
-    waitFor([&] { return !layer->answering(); }, 3);
+    ASSERT_TRUE(waitFor([&] { return !layer->answering(); }, 3));
     EXPECT_NEAR(h.now() - t0, 4.0, 0.05);
     EXPECT_EQ(layer->floorsClimbed(), 1);
     EXPECT_FLOAT_EQ(layer->climberNode()->getScaleX(), -1) << "turned to walk back to the right";
@@ -238,7 +238,7 @@ TEST_F(CastlePlay, FifteenClimbsLightEveryStarAndEndInTheFinaleAndTheResultPanel
 
     // The walk to the middle, 1.5 s, during which the back action still works (not pressed here).
     EXPECT_FALSE(castle()->gameIsOver());
-    waitFor([this] { return castle()->gameIsOver(); }, 2);
+    ASSERT_TRUE(waitFor([this] { return castle()->gameIsOver(); }, 2));
     EXPECT_FLOAT_EQ(castle()->climberNode()->getPositionX(), 640);
     ASSERT_EQ(plays(kGameOverSound), 1u);
     const double over = playTimes(kGameOverSound).front();
@@ -255,7 +255,7 @@ TEST_F(CastlePlay, FifteenClimbsLightEveryStarAndEndInTheFinaleAndTheResultPanel
     EXPECT_NE(castle(), nullptr);
     EXPECT_EQ(panel(), nullptr);
 
-    waitFor([this] { return panel() != nullptr; }, 2);
+    ASSERT_TRUE(waitFor([this] { return panel() != nullptr; }, 2));
     ASSERT_NE(panel(), nullptr);
     EXPECT_NEAR(h.now() - over, 3.0, 0.05);
     EXPECT_EQ(castle()->getChildByTag(kGlowTag), nullptr);
@@ -290,8 +290,9 @@ TEST_F(CastlePlay, BackGoesStraightToTheMainScreenFromAQuestionTheWalkAndThePane
             for (int climb = 0; climb < 15; ++climb) climbOnce();
             ASSERT_FALSE(castle()->gameIsOver());
         }
-        if (when == When::Panel)
-            waitFor([this] { return panel() != nullptr; }, 5);
+        if (when == When::Panel) {
+            ASSERT_TRUE(waitFor([this] { return panel() != nullptr; }, 5));
+        }
         h.clearTrace();
         h.tap(kBackButton.x, kBackButton.y);
         h.frame();
