@@ -315,10 +315,11 @@ TEST_F(CastlePlay, TheDeviceBackKeyIsNotTurnedOn) {
 TEST_F(CastlePlay, AShortWordListIsAskedAmongTheWordsThereAre) {
     useOwnAssets("castle/content/content.plist",
                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><array>"
-                 "<string>apple</string><string>ball</string><string>cat</string><string>dog</string>"
-                 "<string>egg</string></array></plist>\n");
+                 "<string>apple</string><integer>3</integer><string>ball</string><string>../../secret</string>"
+                 "<string>cat</string><string>dog</string><string>egg</string></array></plist>\n");
     open();
-    ASSERT_EQ(castle()->words().size(), 5u);
+    // Entries that are not plain words (a number, a path) are skipped.
+    ASSERT_EQ(castle()->words(), (std::vector<std::string>{"apple", "ball", "cat", "dog", "egg"}));
     std::set<std::string> asked;
     for (int climb = 0; climb < 6; ++climb) {
         asked.insert(askedWord());
