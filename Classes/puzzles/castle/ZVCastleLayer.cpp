@@ -1,5 +1,8 @@
 #include "ZVCastleLayer.h"
 
+#include <initializer_list>
+#include <string_view>
+
 #include "Factory.h"
 #include "MainLayer.h"
 #include "MyWinLayer.h"
@@ -125,14 +128,19 @@ constexpr const char* kGameOverSound = "castle/audio/castle_gameover.mp3";
 constexpr const char* kMusic = "castle/audio/bgmusic_castle.mp3";
 constexpr float kMusicVolume = 0.8f;
 
-std::string formatted(const char* format, const std::string& a) {
-    std::string out(format);
-    out.replace(out.find("%s"), 2, a);
+// The file name made from a name format: each "%s" in turn takes the next part.
+std::string formatted(std::string_view format, std::initializer_list<std::string_view> parts) {
+    std::string out;
+    auto part = parts.begin();
+    for (size_t i = 0; i < format.size(); ++i) {
+        if (format.substr(i, 2) == "%s" && part != parts.end()) {
+            out += *part++;
+            ++i;
+        } else {
+            out += format[i];
+        }
+    }
     return out;
-}
-
-std::string formatted(const char* format, const std::string& a, const std::string& b) {
-    return formatted(formatted(format, a).c_str(), b);
 }
 
 // A word names its picture and sound files, so it may only be a plain name.
@@ -140,7 +148,7 @@ bool isPlainName(const std::string& word) {
     if (word.empty() || word.find("..") != std::string::npos)
         return false;
     for (unsigned char c : word)
-        if (c < 0x20 || c == '/' || c == '\\' || c == '%')
+        if (c < 0x20 || c == '/' || c == '\\')
             return false;
     return true;
 }
@@ -370,22 +378,21 @@ void ZVCastleLayer::createTheQuestion() {
         addChild(made, kLabelZ, kLabelTag);
     }
     playSound(kQuestionSound);
-    {
-        // The label speaks the word; without a label the layer still does.
-        Node* speaker = label ? label : this;
-        const std::string sound = formatted(kWordSoundFormat, kWordLanguage, word);
-        speaker->runAction(Sequence::create({DelayTime::create(kWordSoundDelaySeconds),
-                                             CallFunc::create([this, sound] { playSound(sound); })}));
-    }
+    // The label speaks the word; without a label the layer still does.
+    Node* speaker = label ? label : this;
+    const std::string sound = formatted(kWordSoundFormat, {kWordLanguage, word});
+    speaker->runAction(Sequence::create(
+        {DelayTime::create(kWordSoundDelaySeconds), CallFunc::create([this, sound] { playSound(sound); })}));
 
     Node* boards = boardsBatch();
     for (int slot = 1; slot <= kPictureSlots; ++slot) {
-        const int word = slots[static_cast<size_t>(slot - 1)];
-        log("rand pos %d", word);
+        const int shownWord = slots[static_cast<size_t>(slot - 1)];
+        log("rand pos %d", shownWord);
         const int tag = kFirstPictureTag + slot - 1;
-        Texture2D* texture = word < 0 ? nullptr
-                                      : TextureCache::instance().addImage(formatted(
-                                            kPictureFormat, contentArray[static_cast<size_t>(word)]));
+        Texture2D* texture = shownWord < 0
+                                 ? nullptr
+                                 : TextureCache::instance().addImage(formatted(
+                                       kPictureFormat, {contentArray[static_cast<size_t>(shownWord)]}));
         Sprite* shown = picture(tag);
         if (!shown && texture) {
             Node* board = boards ? boards->getChildByTag(slot) : nullptr;
