@@ -6,6 +6,7 @@
 #include "Tuffle/DogLayer/DogLayer.h"
 #include "Tuffle/lion/TuffleLionlayer.h"
 #include "puzzles/castle/ZVCastleLayer.h"
+#include "puzzles/maze/MazeLayer.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ const std::array<AnimalGame, 8> kAnimalGames{{
 }};
 
 const std::array<PuzzleGame, 2> kPuzzles{{
-    {MazeScene, nullptr},
+    {MazeScene, &MazeLayer::scene},
     {CastleScene, &ZVCastleLayer::scene},
 }};
 

@@ -162,10 +162,9 @@ RefPtr<Menu> Menu::createWithItem(RefPtr<MenuItem> item) { return create({std::m
 
 RefPtr<Menu> Menu::createWithArray(const std::vector<RefPtr<MenuItem>>& items) {
     auto menu = makeRef<Menu>();
+    // Handlers tell their items apart by the tags given before the items went in.
     for (const auto& item : items)
-        // Items keep the tags they were given: handlers tell buttons apart by them.
-        if (item)
-            menu->addChild(item, 0);
+        if (item) menu->addChild(item, 0, item->getTag());
     return menu;
 }
 

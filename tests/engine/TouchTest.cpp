@@ -168,28 +168,6 @@ TEST(MenuTouch, DisabledItemsMenusAndHiddenMenusDoNotClick) {
     EXPECT_EQ(f.clicks, 1);
 }
 
-TEST(MenuTouch, ItemsKeepTheirTagsInTheMenuAndTheHandlerSeesThem) {
-    Harness h;
-    Image image;
-    image.width = image.height = 10;
-    image.rgba.assign(10 * 10 * 4, 255);
-    auto texture = Texture2D::createWithImage(image, "button");
-    int pressed = 0;
-    auto item = MenuItemSprite::create(Sprite::createWithTexture(texture), nullptr, [&pressed](Ref* sender) {
-        pressed = static_cast<Node*>(sender)->getTag();
-    });
-    item->setTag(7);
-    auto menu = Menu::createWithItem(item);
-    menu->setPosition(0, 0);
-    item->setPosition(50, 50);
-    auto scene = Scene::create();
-    scene->addChild(menu);
-    Director::getInstance()->runWithScene(scene);
-    EXPECT_EQ(item->getTag(), 7);
-    h.tap(50, 50);
-    EXPECT_EQ(pressed, 7);
-}
-
 TEST(BackKey, ReachesKeypadLayersOnTheStageOnly) {
     Harness h;
     struct KeyLayer : Layer {
@@ -211,4 +189,20 @@ TEST(BackKey, ReachesKeypadLayersOnTheStageOnly) {
     EXPECT_EQ(onStage, 1);
     EXPECT_EQ(deaf, 0);
     EXPECT_EQ(offStage, 0);
+}
+
+TEST(MenuTouch, ItemsKeepTheTagsGivenBeforeTheyWentIntoTheMenu) {
+    Harness h;
+    auto item = [](int tag) {
+        auto made = MenuItemSprite::create(Sprite::create(), nullptr, nullptr);
+        made->setTag(tag);
+        return made;
+    };
+    auto untagged = MenuItemSprite::create(Sprite::create(), nullptr, nullptr);
+    auto single = Menu::createWithItem(item(101));
+    auto listed = Menu::create({item(100), item(105), untagged});
+    EXPECT_NE(single->getChildByTag(101), nullptr);
+    EXPECT_NE(listed->getChildByTag(100), nullptr);
+    EXPECT_NE(listed->getChildByTag(105), nullptr);
+    EXPECT_EQ(untagged->getTag(), kNodeTagInvalid);
 }
