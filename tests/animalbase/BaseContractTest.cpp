@@ -41,6 +41,15 @@ const AnimalGameRow kGames[] = {
       "iPad/Tuffle/crocodileLayer/images/croc_crocs2.plist",
       "iPad/Tuffle/crocodileLayer/images/croc_pics.plist"}},
     {GameId::Dog, "DogLayer", "doggame", {"iPad/Tuffle/DogLayer/images/dog_pics.plist"}},
+    {GameId::Alpaca,
+     "AlpacaLayer",
+     "alpacagame",
+     {"iPad/Tuffle/AlpacaLayer/images/alpaca_pics.plist", "iPad/Tuffle/AlpacaLayer/images/alpaca_alpacas.plist"}},
+    {GameId::Elephant,
+     "ElephantLayer",
+     "elegame",
+     {"iPad/Tuffle/ElephantLayer/images/ele_eles.plist", "iPad/Tuffle/ElephantLayer/images/ele_pics.plist"}},
+    {GameId::Worm, "TuffleWormlayer", "wormgame", {"iPad/Tuffle/worm/image/s42wormImg.plist"}},
 };
 
 const Vec2 kBackButton{64, 691.2f};
