@@ -8,6 +8,7 @@
 #include "Tuffle/ElephantLayer/ElephantLayer.h"
 #include "Tuffle/lion/TuffleLionlayer.h"
 #include "Tuffle/worm/TuffleWormlayer.h"
+#include "puzzles/castle/ZVCastleLayer.h"
 #include "puzzles/maze/MazeLayer.h"
 
 namespace {
@@ -25,7 +26,7 @@ const std::array<AnimalGame, 8> kAnimalGames{{
 
 const std::array<PuzzleGame, 2> kPuzzles{{
     {MazeScene, &MazeLayer::scene},
-    {CastleScene, nullptr},
+    {CastleScene, &ZVCastleLayer::scene},
 }};
 
 }  // namespace
