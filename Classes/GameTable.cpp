@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "Tuffle/CatLayer/CatLayer.h"
+#include "Tuffle/MouseLayer/MouseLayer.h"
 #include "Tuffle/lion/TuffleLionlayer.h"
 
 namespace {
@@ -10,9 +12,9 @@ const std::array<AnimalGame, 8> kAnimalGames{{
     {GameId::Lion, "liongame", &TuffleLionlayer::scene},
     {GameId::Crocodile, "crocgame", nullptr},
     {GameId::Dog, "doggame", nullptr},
-    {GameId::Cat, "catgame", nullptr},
+    {GameId::Cat, "catgame", &CatLayer::scene},
     {GameId::Alpaca, "alpacagame", nullptr},
-    {GameId::Mouse, "mousegame", nullptr},
+    {GameId::Mouse, "mousegame", &MouseLayer::scene},
     {GameId::Elephant, "elegame", nullptr},
     {GameId::Worm, "wormgame", nullptr},
 }};
