@@ -121,7 +121,8 @@ constexpr float kCelebrationPauseSeconds = 0.5f;
 constexpr float kWinDelaySeconds = 0.5f;
 constexpr int kCelebrationRounds = 4;
 
-const FrameAnimation kWalk{.baseName = kCatFrames, .runs = {{1, 8}}, .secondsPerFrame = 0.1f, .forever = true};
+const FrameAnimation kWalk{
+    .baseName = kCatFrames, .runs = {{1, 8}}, .secondsPerFrame = 0.1f, .forever = true};
 
 FrameAnimation celebration() {
     FrameAnimation happy{.baseName = kCatFrames, .runs = {}, .secondsPerFrame = 0.1f};
@@ -184,9 +185,11 @@ bool CatLayer::init() {
         blackCat = onCat[1];
     }
 
-    schedule(kFoodFallKey, [this](float dt) { foodFall(dt); }, kDropInterval);
+    schedule(
+        kFoodFallKey, [this](float dt) { foodFall(dt); }, kDropInterval);
     schedule(kJudgeKey, [this](float dt) { judge(dt); });
-    schedule(kPromptKey, [this](float dt) { prompt(dt); }, kPromptSeconds);
+    schedule(
+        kPromptKey, [this](float dt) { prompt(dt); }, kPromptSeconds);
     return true;
 }
 
@@ -204,7 +207,8 @@ void CatLayer::readFoodInfos() {
         const PlistValue& entry = *entries->at(i);
         auto pxy = CGPointFromString(entry.stringFor("pxy"));
         if (!pxy) {
-            reportMissing(kFoodPositions, "entry " + std::to_string(i) + " has no \"pxy\" point {x,y}; left out");
+            reportMissing(kFoodPositions,
+                          "entry " + std::to_string(i) + " has no \"pxy\" point {x,y}; left out");
             continue;
         }
         foodInfos.push_back({entry.floatFor("py"), *pxy, entry.floatFor("rotate")});
@@ -349,10 +353,11 @@ void CatLayer::judge(float /*dt*/) {
     Rect bombZone(catBox.getMinX(), catBox.getMinY(), kBombZoneWidth, kBombZoneHeight);
     std::optional<Rect> catchLine;
     if (!foodInfos.empty()) {
-        size_t entry = std::min<size_t>({static_cast<size_t>(droppedCount), kCatchLineEntries - 1,
-                                         foodInfos.size() - 1});
-        catchLine = CreateRectByPoint(Vec2(catSprite->getPositionX() + kCatchLineOffsetX, foodInfos[entry].py),
-                                      kCatchLineWidth, kCatchLineHeight);
+        size_t entry = std::min<size_t>(
+            {static_cast<size_t>(droppedCount), kCatchLineEntries - 1, foodInfos.size() - 1});
+        catchLine =
+            CreateRectByPoint(Vec2(catSprite->getPositionX() + kCatchLineOffsetX, foodInfos[entry].py),
+                              kCatchLineWidth, kCatchLineHeight);
     }
     for (auto it = fallingItems.begin(); it != fallingItems.end(); ++it) {
         bool bomb = (*it)->getTag() == kBombTag;
@@ -379,8 +384,8 @@ void CatLayer::catchBomb() {
         return;
     }
     blackCat->setVisible(true);
-    blackCat->runAction(Sequence::create({Blink::create(kFreezeSeconds, kFreezeBlinks),
-                                          CallFuncN::create([this](Node* n) { boomOver(n); })}));
+    blackCat->runAction(Sequence::create(
+        {Blink::create(kFreezeSeconds, kFreezeBlinks), CallFuncN::create([this](Node* n) { boomOver(n); })}));
 }
 
 void CatLayer::boomOver(Node* /*node*/) {
@@ -421,9 +426,10 @@ void CatLayer::prompt(float /*dt*/) {
     if (hintHand)
         hintHand->setVisible(true);
     Vec2 at = catSprite->getPosition();
-    catSprite->runAction(Sequence::create({MoveTo::create(kPromptStepSeconds, Vec2(at.x + kPromptBack, at.y)),
-                                           MoveTo::create(kPromptStepSeconds, Vec2(at.x + kPromptForth, at.y)),
-                                           CallFuncN::create([this](Node* n) { handSetUnVisible(n); })}));
+    catSprite->runAction(
+        Sequence::create({MoveTo::create(kPromptStepSeconds, Vec2(at.x + kPromptBack, at.y)),
+                          MoveTo::create(kPromptStepSeconds, Vec2(at.x + kPromptForth, at.y)),
+                          CallFuncN::create([this](Node* n) { handSetUnVisible(n); })}));
 }
 
 void CatLayer::handSetUnVisible(Node* /*node*/) {

@@ -34,7 +34,8 @@ const LayoutEntry kScenery[] = {
     {.name = "s38bg6.png", .place = {632.8f, 50.2f}, .z = 4},
     {.name = "s38bg7.png", .place = {512, 663}, .z = 5},
 };
-const LayoutEntry kMouse{.name = "s38mouse1.png", .place = {790, 177}, .z = 5, .scaleX = 1.2f, .scaleY = 1.2f};
+const LayoutEntry kMouse{
+    .name = "s38mouse1.png", .place = {790, 177}, .z = 5, .scaleX = 1.2f, .scaleY = 1.2f};
 
 struct HangingAcorn {
     int tag;
@@ -99,10 +100,12 @@ constexpr float kBadCountdownSeconds = 1.5f;
 constexpr float kPromptSeconds = 5.0f;
 const std::string kPromptKey = "prompt";
 
-const FrameAnimation kWaiting{.baseName = kMouseFrames, .runs = {{1, 5}}, .secondsPerFrame = 0.1f, .forever = true};
+const FrameAnimation kWaiting{
+    .baseName = kMouseFrames, .runs = {{1, 5}}, .secondsPerFrame = 0.1f, .forever = true};
 const FrameAnimation kHappy{.baseName = kMouseFrames, .runs = {{6, 16}}, .secondsPerFrame = 0.1f};
 // With six good acorns handled the mouse is happy twice over.
-const FrameAnimation kVeryHappy{.baseName = kMouseFrames, .runs = {{6, 16}, {6, 16}}, .secondsPerFrame = 0.1f};
+const FrameAnimation kVeryHappy{
+    .baseName = kMouseFrames, .runs = {{6, 16}, {6, 16}}, .secondsPerFrame = 0.1f};
 constexpr int kVeryHappyAt = 6;
 
 std::string numberedSound(const char* prefix, unsigned number) {
@@ -143,7 +146,8 @@ bool MouseLayer::init() {
     addAcorns();
     mouseSprite = buildLayout(this, {&kMouse, 1}).front();
     mouseWaitAnimation();
-    schedule(kPromptKey, [this](float dt) { prompt(dt); }, kPromptSeconds);
+    schedule(
+        kPromptKey, [this](float dt) { prompt(dt); }, kPromptSeconds);
     return true;
 }
 
