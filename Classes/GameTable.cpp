@@ -3,6 +3,8 @@
 #include <array>
 
 #include "Tuffle/CatLayer/CatLayer.h"
+#include "Tuffle/CrocodileLayer/CrocodileLayer.h"
+#include "Tuffle/DogLayer/DogLayer.h"
 #include "Tuffle/MouseLayer/MouseLayer.h"
 #include "Tuffle/lion/TuffleLionlayer.h"
 
@@ -10,8 +12,8 @@ namespace {
 
 const std::array<AnimalGame, 8> kAnimalGames{{
     {GameId::Lion, "liongame", &TuffleLionlayer::scene},
-    {GameId::Crocodile, "crocgame", nullptr},
-    {GameId::Dog, "doggame", nullptr},
+    {GameId::Crocodile, "crocgame", &CrocodileLayer::scene},
+    {GameId::Dog, "doggame", &DogLayer::scene},
     {GameId::Cat, "catgame", &CatLayer::scene},
     {GameId::Alpaca, "alpacagame", nullptr},
     {GameId::Mouse, "mousegame", &MouseLayer::scene},
@@ -25,6 +27,10 @@ const std::array<PuzzleGame, 2> kPuzzles{{
 }};
 
 }  // namespace
+
+std::span<const AnimalGame> animalGames() { return kAnimalGames; }
+
+std::span<const PuzzleGame> puzzleGames() { return kPuzzles; }
 
 const AnimalGame* findAnimalGame(int wayToInToLayer) {
     for (const auto& game : kAnimalGames)

@@ -1,6 +1,8 @@
 #pragma once
 // What the scene loader can build: the animal games by game identifier, with their analytics event
 // names, and the puzzles by scene identifier. A game that is not built yet has no factory.
+#include <span>
+
 #include "GameId.h"
 #include "LoadingLayer.h"
 #include "engine/Layer.h"
@@ -17,6 +19,10 @@ struct PuzzleGame {
     TargetScenes sceneId;
     SceneFactory build;
 };
+
+// Every entry, in the order of the game identifiers.
+std::span<const AnimalGame> animalGames();
+std::span<const PuzzleGame> puzzleGames();
 
 // Null for an identifier that names no game.
 const AnimalGame* findAnimalGame(int wayToInToLayer);
