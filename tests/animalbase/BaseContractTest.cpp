@@ -34,6 +34,8 @@ const AnimalGameRow kGames[] = {
      "TuffleLionlayer",
      "liongame",
      {"iPad/Tuffle/lion/image/s33lionImgOne.plist", "iPad/Tuffle/lion/image/s33lionImgTwo.plist"}},
+    {GameId::Cat, "CatLayer", "catgame", {"iPad/Tuffle/CatLayer/images/cat_pics.plist"}},
+    {GameId::Mouse, "MouseLayer", "mousegame", {"iPad/Tuffle/MouseLayer/images/mouse_pics.plist"}},
 };
 
 const Vec2 kBackButton{64, 691.2f};
