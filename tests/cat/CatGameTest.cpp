@@ -230,7 +230,7 @@ TEST_F(CatPlay, TheFifteenthCatchCelebratesAfterTwoAndAHalfSecondsAndTheWinFollo
     EXPECT_FALSE(newDrop) << "nothing drops after the fifteenth catch";
     ASSERT_TRUE(waitFor([&] { return plays(kSuccessSound) == 1; }, 0.2));
     EXPECT_NEAR(playTimes(kSuccessSound)[0] - fifteenth, 2.5, 1.5 * kFrame);
-    EXPECT_FALSE(game()->isTouchEnabled()) << "touches are off from the celebration";
+    EXPECT_FALSE(layer()->isTouchEnabled()) << "touches are off from the celebration";
     Vec2 before = cat()->getPosition();
     dragCatTo(300);
     EXPECT_EQ(cat()->getPosition(), before);
@@ -362,8 +362,11 @@ TEST_F(CatPlay, BackLeavesForTheMainScreenAndStopsTheEffects) {
 // serve.
 class CatDamagedList : public CatPlay {
   protected:
+    // Only the damaged list may be reported missing.
+    void TearDown() override {
+        for (const auto* e : h.events("missing")) EXPECT_EQ(e->str("file"), kFoodList) << e->line;
+    }
     void SetUp() override {
-        expectNothingMissing = false;
         std::string xml = R"(<?xml version="1.0" encoding="UTF-8"?>
 <plist version="1.0"><dict><key>foodinfos</key><array>
 <dict><key>py</key><string>270</string><key>pxy</key><string>{56,410}</string><key>rotate</key><string>5</string></dict>

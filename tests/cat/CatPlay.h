@@ -6,10 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Harness.h"
-#include "LoadingLayer.h"
+#include "GamePlay.h"
 #include "Tuffle/CatLayer/CatLayer.h"
-#include "engine/Director.h"
 #include "engine/Sprite.h"
 
 namespace cattest {
@@ -36,25 +34,12 @@ constexpr const char* kMusic = "iPad/Tuffle/CatLayer/audio/bread_music.mp3";
 constexpr const char* kWinSound = "iPad/PublicLayer/audio/ttugameWin.wav";
 constexpr const char* kFoodList = "iPad/Tuffle/CatLayer/images/s36foodPositions.plist";
 
-class CatPlay : public ::testing::Test {
+class CatPlay : public tuffles::testing::GamePlay {
   protected:
     void SetUp() override { open(); }
-    void TearDown() override {
-        if (expectNothingMissing) {
-            EXPECT_TRUE(h.events("missing").empty()) << h.traceText();
-        }
-    }
 
-    void open() {
-        engine::Director::getInstance()->runWithScene(
-            LoadingLayer::initWithTargetLayer(AnimalGameScene, 104));
-        while (!game() && h.now() < 2) h.frame();
-        ASSERT_NE(game(), nullptr) << h.traceText();
-        openedAt = h.now();
-    }
-
-    CatLayer* game() const { return dynamic_cast<CatLayer*>(h.findByClass("CatLayer")); }
-    engine::Node* winScreen() const { return h.findByClass("SKWinLayer"); }
+    void open() { ASSERT_NE(openAnimalGame(GameId::Cat, "CatLayer"), nullptr) << h.traceText(); }
+    engine::Layer* layer() const { return dynamic_cast<engine::Layer*>(game()); }
     engine::Sprite* cat() const {
         for (const auto& child : game()->getChildren())
             if (auto* s = dynamic_cast<engine::Sprite*>(child.get()))
@@ -160,28 +145,6 @@ class CatPlay : public ::testing::Test {
         }
     }
 
-    size_t plays(const std::string& file) const { return playTimes(file).size(); }
-    std::vector<double> playTimes(const std::string& file) const {
-        std::vector<double> out;
-        for (const auto* e : h.events("effect", "file", file))
-            if (e->str("op") == "play")
-                out.push_back(e->t());
-        return out;
-    }
-    template <class Condition>
-    [[nodiscard]] std::optional<double> waitFor(Condition condition, double limit) {
-        double until = h.now() + limit;
-        while (!condition()) {
-            if (h.now() >= until)
-                return std::nullopt;
-            h.frame();
-        }
-        return h.now();
-    }
-
-    tuffles::testing::Harness h;
-    double openedAt = 0;
-    bool expectNothingMissing = true;
     std::vector<engine::RefPtr<engine::Sprite>> handedOut;
 };
 
