@@ -2,11 +2,15 @@
 
 #include <array>
 
+#include "Tuffle/AlpacaLayer/AlpacaLayer.h"
 #include "Tuffle/CatLayer/CatLayer.h"
 #include "Tuffle/CrocodileLayer/CrocodileLayer.h"
 #include "Tuffle/DogLayer/DogLayer.h"
+#include "Tuffle/ElephantLayer/ElephantLayer.h"
 #include "Tuffle/MouseLayer/MouseLayer.h"
 #include "Tuffle/lion/TuffleLionlayer.h"
+#include "Tuffle/worm/TuffleWormlayer.h"
+#include "puzzles/maze/MazeLayer.h"
 
 namespace {
 
@@ -15,14 +19,14 @@ const std::array<AnimalGame, 8> kAnimalGames{{
     {GameId::Crocodile, "crocgame", &CrocodileLayer::scene},
     {GameId::Dog, "doggame", &DogLayer::scene},
     {GameId::Cat, "catgame", &CatLayer::scene},
-    {GameId::Alpaca, "alpacagame", nullptr},
+    {GameId::Alpaca, "alpacagame", nullptr, &AlpacaLayer::scene, AlpacaLayer::kLevelCount},
     {GameId::Mouse, "mousegame", &MouseLayer::scene},
-    {GameId::Elephant, "elegame", nullptr},
-    {GameId::Worm, "wormgame", nullptr},
+    {GameId::Elephant, "elegame", &ElephantLayer::scene},
+    {GameId::Worm, "wormgame", &TuffleWormlayer::scene},
 }};
 
 const std::array<PuzzleGame, 2> kPuzzles{{
-    {MazeScene, nullptr},
+    {MazeScene, &MazeLayer::scene},
     {CastleScene, nullptr},
 }};
 

@@ -8,11 +8,16 @@
 #include "engine/Layer.h"
 
 using SceneFactory = engine::RefPtr<engine::Scene> (*)();
+// A game played at a level the loader draws afresh at every opening.
+using LevelSceneFactory = engine::RefPtr<engine::Scene> (*)(int level);
 
 struct AnimalGame {
     GameId id;
     const char* eventName;
     SceneFactory build;
+    // Set instead of `build` for a game with levels; the loader draws one of `levelCount`.
+    LevelSceneFactory buildAtLevel = nullptr;
+    int levelCount = 0;
 };
 
 struct PuzzleGame {

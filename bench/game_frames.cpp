@@ -48,7 +48,7 @@ void runGameFrames(benchmark::State& state, TargetScenes scene, int gameId) {
 // Registered at start-up from the table, so each game that lands is measured with no change here.
 const bool kRegistered = [] {
     for (const AnimalGame& game : animalGames())
-        if (game.build)
+        if (game.build || game.buildAtLevel)
             benchmark::RegisterBenchmark(
                 ("GameFrame/" + std::string(game.eventName)).c_str(),
                 [id = toInt(game.id)](benchmark::State& state) { runGameFrames(state, AnimalGameScene, id); })

@@ -141,11 +141,8 @@ TEST_F(DogPlay, TheHintShowsOnceFiveSecondsInUnlessABreadWasTouched) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         h.clearTrace();
-        Director::getInstance()->runWithScene(LoadingLayer::initWithTargetLayer(AnimalGameScene, 103));
-        h.frame();
-        const double limit = h.now() + 2;
-        while (!layer() && h.now() < limit) h.frame();
-        builtAt = h.now();
+        ASSERT_NE(openAnimalGame(GameId::Dog, "DogLayer"), nullptr);
+        builtAt = openedAt;
         if (c.touch.x >= 0) {
             waitForRow(0.3);
             h.tap(c.touch.x, c.touch.y);

@@ -12,6 +12,7 @@
 #include "Harness.h"
 #include "LoadingLayer.h"
 #include "engine/Menu.h"
+#include "engine/Sprite.h"
 
 namespace tuffles::testing {
 
@@ -24,6 +25,11 @@ class GameSession {
     }
     // The game's layer in the running scene; null once the scene has changed.
     engine::Node* game() const { return layerClass_.empty() ? nullptr : h.findByClass(layerClass_); }
+
+    // The game layer's sprites showing a frame or picture whose name starts with the prefix, and
+    // those with the tag (the back button's menu, tag 1 too, is no sprite), in drawing order.
+    std::vector<engine::Sprite*> spritesShowing(const std::string& prefix) const;
+    std::vector<engine::Sprite*> spritesTagged(int tag) const;
 
     size_t plays(const std::string& file) const;
     std::vector<double> playTimes(const std::string& file) const;

@@ -164,7 +164,7 @@ TEST_F(MainScreenPlay, TheCaveOpensTheMazeEvenDuringATurn) {
     EXPECT_TRUE(loaderShown());
     h.advance(0.65);
     EXPECT_TRUE(h.events("host", "call", "sendMSG_UmengEvent").empty());
-    EXPECT_TRUE(puzzleRequested(h, 4)) << h.traceText();
+    EXPECT_NE(h.findByClass("MazeLayer"), nullptr) << h.traceText();
 }
 
 TEST_F(MainScreenPlay, TheCaveIsAMenuWithItsGlowingAnimation) {
