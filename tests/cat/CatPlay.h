@@ -25,7 +25,6 @@ constexpr float kTrayFromMiddle = 37;
 constexpr float kBombReachLeft = 200;
 constexpr float kBombReachRight = 150;
 constexpr const char* kFoodFrame = "s36food.png";
-constexpr const char* kBombPicture = "iPad/Tuffle/CatLayer/images/boom.png";
 constexpr const char* kCatchSound = "s36get1.mp3";
 constexpr const char* kDisappearSound = "iPad/Tuffle/CatLayer/audio/s36disappear.wav";
 constexpr const char* kWordSound = "iPad/Tuffle/CatLayer/audio/s36hamburger.mp3";
