@@ -1,5 +1,6 @@
 // The castle quiz played in virtual time: what it builds, how a question is asked, how wrong and
 // right answers play out, the finale, the result panel and the ways out.
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -27,10 +28,7 @@ TEST_F(CastlePlay, BuildsTheTowerBoardsStarsLabelPicturesClimberAndBackButton) {
     ASSERT_EQ(layer->words().size(), 15u);
 
     // The tower: words + 1 floors 255 apart, ladders alternating right and left, the roof on top.
-    Node* tower = nullptr;
-    for (const auto& child : layer->getChildren())
-        if (child->getZOrder() == 2)
-            tower = child.get();
+    Node* tower = this->tower();
     ASSERT_NE(tower, nullptr);
     EXPECT_EQ(tower->getPosition(), Vec2(0, 0));
     Node* floors = tower->getChildByTag(1);
@@ -212,10 +210,8 @@ TEST_F(CastlePlay, ARightAnswerFliesAStarWalksClimbsAndAsksAgain) {
     EXPECT_FLOAT_EQ(layer->climberNode()->getScaleX(), -1) << "turned to walk back to the right";
     EXPECT_EQ(climber->getAnimation()->getCurrentMovementID(), layer->idleName());
     EXPECT_EQ(plays(kQuestionSound), 2u);
-    Node* tower = nullptr;
-    for (const auto& child : layer->getChildren())
-        if (child->getZOrder() == 2)
-            tower = child.get();
+    Node* tower = this->tower();
+    ASSERT_NE(tower, nullptr);
     EXPECT_FLOAT_EQ(tower->getPositionY(), -kFloor);
 
     // The second climb goes right and lights the second slot.
@@ -313,10 +309,11 @@ TEST_F(CastlePlay, TheDeviceBackKeyIsNotTurnedOn) {
 }
 
 TEST_F(CastlePlay, AShortWordListIsAskedAmongTheWordsThereAre) {
-    useOwnAssets("castle/content/content.plist",
-                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><array>"
-                 "<string>apple</string><integer>3</integer><string>ball</string><string>../../secret</string>"
-                 "<string>cat</string><string>dog</string><string>egg</string></array></plist>\n");
+    useOwnAssets(
+        "castle/content/content.plist",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><array>"
+        "<string>apple</string><integer>3</integer><string>ball</string><string>../../secret</string>"
+        "<string>cat</string><string>dog</string><string>egg</string></array></plist>\n");
     open();
     // Entries that are not plain words (a number, a path) are skipped.
     ASSERT_EQ(castle()->words(), (std::vector<std::string>{"apple", "ball", "cat", "dog", "egg"}));
@@ -328,6 +325,65 @@ TEST_F(CastlePlay, AShortWordListIsAskedAmongTheWordsThereAre) {
         EXPECT_EQ(castle()->floorsClimbed(), climb + 1);
     }
     for (const std::string& word : asked) EXPECT_EQ(plays(wordSound(word)) > 0, true) << word;
+}
+
+TEST_F(CastlePlay, EntriesThatAreNoPlainWordAreSkippedAndFifteenWordsAreTaken) {
+    // Words name files, so an entry that would name another folder, or none, is no word.
+    const std::vector<std::string> notWords{
+        stringEntry(""),
+        stringEntry(".."),
+        stringEntry("up..there"),
+        stringEntry("pic/apple"),
+        stringEntry("pic\\apple"),
+        stringEntry("tab\there"),
+        stringEntry("new&#10;line"),
+        stringEntry("rub\x7fout"),
+        "<integer>3</integer>",
+        "<dict><key>word</key><string>apple</string></dict>",
+    };
+    std::vector<std::string> entries;
+    for (size_t i = 0; i < packWords().size(); ++i) {
+        entries.push_back(stringEntry(packWords()[i]));
+        if (i < notWords.size())
+            entries.push_back(notWords[i]);
+    }
+    entries.push_back(stringEntry("sixteenth"));
+    useOwnAssets("castle/content/content.plist", wordListOf(entries));
+    open();
+    EXPECT_EQ(castle()->words(), packWords()) << "the fifteen words in file order, the rest left out";
+    size_t skipped = 0;
+    for (const auto* e : h.events("log"))
+        if (e->str("text").find("is not a word; skipped") != std::string::npos)
+            ++skipped;
+    EXPECT_EQ(skipped, notWords.size()) << h.traceText();
+}
+
+TEST_F(CastlePlay, AShorterListBuildsAShorterTowerAndStillEndsAfterFifteenClimbs) {
+    for (size_t count : {14u, 9u, 5u, 1u}) {
+        SCOPED_TRACE(std::to_string(count) + " words");
+        const std::vector<std::string> words(packWords().begin(), packWords().begin() + long(count));
+        std::vector<std::string> entries;
+        for (const std::string& word : words) entries.push_back(stringEntry(word));
+        useOwnAssets("castle/content/content.plist", wordListOf(entries));
+        h.clearTrace();
+        open();
+        ASSERT_EQ(castle()->words(), words);
+        const int floors = int(count) + 1;
+        EXPECT_EQ(tower()->getChildByTag(1)->getChildrenCount(), size_t(floors));
+        EXPECT_EQ(tower()->getChildByTag(2)->getChildrenCount(), size_t(floors));
+        EXPECT_EQ(tower()->getChildByTag(3)->getPosition(), Vec2(640, kFloor * float(floors)));
+
+        const int asked = std::min(int(count), 9);
+        for (int climb = 0; climb < 15; ++climb) {
+            ASSERT_LT(castle()->currentQuestion(), asked) << climb;
+            for (int word : castle()->slotWords()) EXPECT_LT(word, asked) << climb;
+            ASSERT_NO_FATAL_FAILURE(climbOnce()) << climb;
+        }
+        EXPECT_EQ(litStars(), 15);
+        EXPECT_EQ(plays(kQuestionSound), 15u);
+        ASSERT_TRUE(waitFor([this] { return panel() != nullptr; }, 5));
+        EXPECT_TRUE(h.events("missing").empty()) << h.traceText();
+    }
 }
 
 TEST_F(CastlePlay, AMissingOrEmptyWordListIsLoggedAndLeavesTheWayBack) {

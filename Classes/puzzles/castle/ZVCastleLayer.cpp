@@ -147,8 +147,9 @@ std::string formatted(std::string_view format, std::initializer_list<std::string
 bool isPlainName(const std::string& word) {
     if (word.empty() || word.find("..") != std::string::npos)
         return false;
+    constexpr unsigned char kDelete = 0x7f;
     for (unsigned char c : word)
-        if (c < 0x20 || c == '/' || c == '\\')
+        if (c < 0x20 || c == kDelete || c == '/' || c == '\\')
             return false;
     return true;
 }
