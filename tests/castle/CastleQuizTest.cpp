@@ -64,7 +64,27 @@ TEST_F(CastlePlay, BuildsTheTowerBoardsStarsLabelPicturesClimberAndBackButton) {
         EXPECT_EQ(pictureFile(slot), wordPicture(layer->words()[size_t(layer->slotWords()[size_t(slot)])]));
     }
 
+    // The background under everything, and the back button above everything.
+    Node* background = nullptr;
+    Node* backMenu = nullptr;
+    for (const auto& child : layer->getChildren()) {
+        if (child->getZOrder() == 1 && child->className() == "Sprite")
+            background = child.get();
+        if (child->className() == "Menu")
+            backMenu = child.get();
+    }
+    ASSERT_NE(background, nullptr);
+    EXPECT_EQ(background->getAnchorPoint(), Vec2(0, 0));
+    EXPECT_EQ(background->getPosition(), Vec2(0, 0));
+    ASSERT_NE(backMenu, nullptr);
+    EXPECT_EQ(backMenu->getZOrder(), 100);
+    EXPECT_EQ(backMenu->getPosition(), Vec2(0, 0));
+    Node* backItem = backMenu->getChildByTag(1);
+    ASSERT_NE(backItem, nullptr);
+    EXPECT_EQ(backItem->getPosition(), kBackButton);
+
     ASSERT_NE(label(), nullptr);
+    EXPECT_EQ(label()->getZOrder(), 10);
     EXPECT_EQ(label()->getString(), askedWord());
     EXPECT_EQ(label()->getPosition(), Vec2(640, 399));
     EXPECT_FLOAT_EQ(label()->getScale(), 1.5f);
@@ -241,6 +261,8 @@ TEST_F(CastlePlay, FifteenClimbsLightEveryStarAndEndInTheFinaleAndTheResultPanel
     Node* glow = castle()->getChildByTag(kGlowTag);
     ASSERT_NE(glow, nullptr);
     EXPECT_EQ(glow->getPosition(), Vec2(640, castle()->climberNode()->getPositionY() + 250));
+    EXPECT_EQ(glow->getAnchorPoint(), Vec2(0.444f, 0.53f));
+    EXPECT_EQ(glow->getZOrder(), 1) << "the glow turns behind the tower, over the background";
     const float turnedFrom = glow->getRotation();
     h.advance(1.5);
     EXPECT_NEAR(std::fmod(glow->getRotation() - turnedFrom, 360.f), 180, 5) << "a turn every 3 s";
