@@ -23,8 +23,6 @@ constexpr const char* kCatFramePrefix = "s36cat";
 constexpr const char* kHandFrame = "s36catHand.png";
 constexpr const char* kBombPicture = "iPad/Tuffle/CatLayer/images/boom.png";
 constexpr const char* kBlackCatPicture = "iPad/Tuffle/CatLayer/images/blackCat.png";
-constexpr const char* kReplayPicture = "iPad/PublicLayer/image/niou_0001.png";
-constexpr const char* kBackPicture = "iPad/PublicLayer/image/uiback.png";
 constexpr const char* kCatchSound = "s36get1.mp3";
 constexpr int kCatchesToWin = 15;
 
@@ -247,16 +245,9 @@ TEST_P(CatPlaythrough, OpenedFromTheMainScreenCaughtByDraggingWonReplayedAndLeft
     EXPECT_TRUE(player.bombCaught()) << "a bomb was to be caught";
     EXPECT_TRUE(player.catMovedAfterTheFreeze()) << "the held finger drags the cat again after the blink";
 
-    ASSERT_TRUE(s.waitUntil([](const SeenNode& t) { return t.showing(kReplayPicture) != nullptr; }, 6))
-        << s.traceText();
-    s.tap(s.tree().showing(kReplayPicture)->centre());
-    ASSERT_TRUE(route.waitForLayer("CatLayer")) << s.traceText();
+    ASSERT_TRUE(route.replay("CatLayer")) << s.traceText();
     EXPECT_EQ(s.events("host", "arg", "catgame").size(), 2u);
-
-    const SeenNode* back = s.tree().showing(kBackPicture);
-    ASSERT_NE(back, nullptr);
-    s.tap(back->centre());
-    ASSERT_TRUE(route.waitForLayer("MainLayer")) << s.traceText();
+    ASSERT_TRUE(route.leaveByBackButton()) << s.traceText();
     EXPECT_EQ(s.finish(), 0);
     EXPECT_TRUE(s.events("missing").empty()) << s.traceText();
 }
