@@ -29,6 +29,7 @@ constexpr float kAimGrid = 4;
 // branches where the others fall.
 const engine::Rect kPile{615, 75, 50, 60};
 constexpr float kGroundBelow = 260;
+constexpr double kSettleSeconds = 1.5;
 
 std::vector<const SeenNode*> hangingAcorns(const SeenNode& tree) {
     std::vector<const SeenNode*> out;
@@ -47,6 +48,7 @@ struct Ground {
     int onPile = 0;
     int fallen = 0;
     int elsewhere = 0;
+    std::vector<engine::Vec2> places;
 };
 
 Ground acornsOnTheGround(const SeenNode& tree, const std::vector<float>& hungAtX) {
@@ -57,6 +59,7 @@ Ground acornsOnTheGround(const SeenNode& tree, const std::vector<float>& hungAtX
     for (const SeenNode& child : layer->children) {
         if (!child.shown || child.frame != kAcornFrame || child.centre().y > kGroundBelow)
             continue;
+        ground.places.push_back(child.centre());
         bool belowAHangingPlace = std::any_of(hungAtX.begin(), hungAtX.end(),
                                               [&](float x) { return std::fabs(child.centre().x - x) < 1; });
         if (kPile.containsPoint(child.centre()))
@@ -114,7 +117,17 @@ TEST_P(MousePlaythrough, OpenedFromTheMainScreenEveryAcornTappedWonReplayedAndLe
     ASSERT_TRUE(s.waitUntil([](const SeenNode& t) { return t.byClass("SKWinLayer") != nullptr; }, 3))
         << s.traceText();
     // Sorted: six to eight went down the path to the pile, each arriving with its sound; the others
-    // fell straight down; every acorn is on the ground.
+    // fell straight down. The win may come while the last good acorn is still on its way, so the
+    // screen is watched until every acorn lies on the ground and none moves any more.
+    std::vector<engine::Vec2> lastSeen;
+    EXPECT_TRUE(s.waitUntil(
+        [&](const SeenNode& t) {
+            Ground g = acornsOnTheGround(t, hungAtX);
+            bool still = g.places == lastSeen;
+            lastSeen = g.places;
+            return still && g.onPile + g.fallen == kAcorns;
+        },
+        kSettleSeconds));
     Ground ground = acornsOnTheGround(s.tree(), hungAtX);
     EXPECT_GE(ground.onPile, 6);
     EXPECT_LE(ground.onPile, 8);
