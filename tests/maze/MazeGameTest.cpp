@@ -18,7 +18,7 @@ namespace {
 
 class MazeGame : public MazePlay {
   protected:
-    void SetUp() override { openThroughLoader(); }
+    void SetUp() override { openMaze(); }
 };
 
 // Where each right plate stands beside its distractor, per figure: left for the dog and the sheep.
@@ -55,13 +55,13 @@ TEST_F(MazeGame, TheLionMeetsTheFiguresInOrderAndEachRightAnswerSendsItOn) {
         double tapped = h.now();
         EXPECT_TRUE(plates().empty()) << "the plates go at once";
         Vec2 standing = lionAt();
-        waitFor([&] { return lionAt() != standing; }, 5);
+        ASSERT_TRUE(waitFor([&] { return lionAt() != standing; }, 5)) << "figure " << figure;
         EXPECT_NEAR(h.now() - tapped, 2.5, 3 * kFrame) << "figure " << figure;
         EXPECT_EQ(maze()->getChildByTag(kFirstFigureTag + figure), nullptr)
             << "the answered figure is re-tagged";
         EXPECT_NE(maze()->getChildByTag(kFirstFigureTag + figure + 200), nullptr);
     }
-    waitFor([&] { return encounters().size() == 6; }, 30);
+    ASSERT_TRUE(waitFor([&] { return encounters().size() == 6; }, 30));
     EXPECT_EQ(encounters(), (std::vector<std::string>{"currentTag:0", "currentTag:1", "currentTag:2",
                                                       "currentTag:3", "currentTag:4", "currentTag:5"}));
     EXPECT_EQ(plays(kRightClick), 5u);
@@ -71,7 +71,7 @@ TEST_F(MazeGame, TheLionMeetsTheFiguresInOrderAndEachRightAnswerSendsItOn) {
 TEST_F(MazeGame, PlatesStandOnTheAnimalsSideAndNeverShowTheSamePicture) {
     start();
     for (const PlateSide& side : kPlateSides) {
-        waitFor([&] { return plate(kFirstRightPlateTag + side.figure) != nullptr; }, 30);
+        ASSERT_TRUE(waitFor([&] { return plate(kFirstRightPlateTag + side.figure) != nullptr; }, 30));
         auto shown = plates();
         ASSERT_EQ(shown.size(), 2u) << "figure " << side.figure;
         MenuItem* right = plate(kFirstRightPlateTag + side.figure);
@@ -90,9 +90,11 @@ TEST_F(MazeGame, PlatesStandOnTheAnimalsSideAndNeverShowTheSamePicture) {
 
 TEST_F(MazeGame, ThePlatesComeTwoSecondsAfterTheStopAndTheLionStandsWhileTheQuestionIsOpen) {
     start();
-    double met = waitFor([&] { return !encounters().empty(); }, 10);
-    double shown = waitFor([&] { return !plates().empty(); }, 5);
-    EXPECT_NEAR(shown - met, 2.0, 2 * kFrame);
+    auto met = waitFor([&] { return !encounters().empty(); }, 10);
+    ASSERT_TRUE(met);
+    auto shown = waitFor([&] { return !plates().empty(); }, 5);
+    ASSERT_TRUE(shown);
+    EXPECT_NEAR(*shown - *met, 2.0, 2 * kFrame);
     Vec2 standing = lionAt();
     h.advance(20);
     EXPECT_EQ(lionAt(), standing);
@@ -101,7 +103,7 @@ TEST_F(MazeGame, ThePlatesComeTwoSecondsAfterTheStopAndTheLionStandsWhileTheQues
 
 TEST_F(MazeGame, AWrongTapRefusesAndLeavesTheQuestionOpenUntilTheRightOne) {
     start();
-    waitFor([&] { return plate(kDistractorTag) != nullptr; }, 10);
+    ASSERT_TRUE(waitFor([&] { return plate(kDistractorTag) != nullptr; }, 10));
     h.advance(2.6);
     Node* dog = maze()->getChildByTag(kFirstFigureTag);
     ASSERT_NE(dog, nullptr);
@@ -125,8 +127,8 @@ TEST_F(MazeGame, AWrongTapRefusesAndLeavesTheQuestionOpenUntilTheRightOne) {
 TEST_F(MazeGame, TheElephantAlsoSaysGoWhenItRefuses) {
     start();
     answer(0);
-    waitFor([&] { return plate(kDistractorTag) != nullptr && plate(kFirstRightPlateTag + 1) != nullptr; },
-            30);
+    ASSERT_TRUE(waitFor(
+        [&] { return plate(kDistractorTag) != nullptr && plate(kFirstRightPlateTag + 1) != nullptr; }, 30));
     h.advance(2.6);
     size_t goBefore = plays(kAnimalGo);
     tapNode(plate(kDistractorTag));
@@ -141,8 +143,7 @@ TEST_F(MazeGame, TheDistractorIsDrawnFromTheOtherList) {
         Director::getInstance()->replaceScene(LoadingLayer::initWithTargetLayer(MazeScene, 0));
         h.advance(1);
         start();
-        waitFor([&] { return plate(kDistractorTag) != nullptr; }, 10);
-        ASSERT_NE(plate(kDistractorTag), nullptr);
+        ASSERT_TRUE(waitFor([&] { return plate(kDistractorTag) != nullptr; }, 10));
         seen.insert(pictureOf(plate(kDistractorTag)));
     }
     for (const std::string& picture : seen)
@@ -154,12 +155,13 @@ TEST_F(MazeGame, TheDistractorIsDrawnFromTheOtherList) {
 }
 
 TEST_F(MazeGame, PombySetsOffThreeBurstsAndTheWinComesAtThreePointThreeSeconds) {
-    double met = playToPomby();
-    ASSERT_EQ(encounters().size(), 6u) << h.traceText();
+    auto met = playToPomby();
+    ASSERT_TRUE(met) << h.traceText();
+    ASSERT_EQ(encounters().size(), 6u);
     // A burst is a new particle system at z-order 8 (an earlier one may still be glowing).
     std::vector<double> bursts;
     size_t glowing = 0;
-    while (h.now() < met + 3.2) {
+    while (h.now() < *met + 3.2) {
         size_t now = 0;
         for (const auto& child : maze()->getChildren())
             if (dynamic_cast<ParticleSystem*>(child.get()) && child->getZOrder() == 8)
@@ -170,20 +172,22 @@ TEST_F(MazeGame, PombySetsOffThreeBurstsAndTheWinComesAtThreePointThreeSeconds) 
         h.frame();
     }
     ASSERT_EQ(bursts.size(), 3u);
-    EXPECT_NEAR(bursts[0] - met, 0, 2 * kFrame);
-    EXPECT_NEAR(bursts[1] - met, 1, 2 * kFrame);
-    EXPECT_NEAR(bursts[2] - met, 2, 2 * kFrame);
+    EXPECT_NEAR(bursts[0] - *met, 0, 2 * kFrame);
+    EXPECT_NEAR(bursts[1] - *met, 1, 2 * kFrame);
+    EXPECT_NEAR(bursts[2] - *met, 2, 2 * kFrame);
     EXPECT_EQ(plays(kWinSound), 0u);
-    double won = waitFor([&] { return plays(kWinSound) == 1; }, 1);
-    EXPECT_NEAR(won - met, 3.3, 2 * kFrame);
+    auto won = waitFor([&] { return plays(kWinSound) == 1; }, 1);
+    ASSERT_TRUE(won);
+    EXPECT_NEAR(*won - *met, 3.3, 2 * kFrame);
     EXPECT_EQ(maze()->getPosition(), Vec2(0, 0)) << "the layer is back at the origin for the win";
     EXPECT_TRUE(plates().empty()) << "Pomby asks no question";
     EXPECT_EQ(frameOf(lion()).rfind("t1lionwing", 0), 0u);
 }
 
 TEST_F(MazeGame, TheWinPicturesStandByTheirPlaceInTheListAndTheButtonsComeAfterThreeAndAHalfSeconds) {
-    playToPomby();
-    double won = waitFor([&] { return plays(kWinSound) == 1; }, 4);
+    ASSERT_TRUE(playToPomby());
+    auto won = waitFor([&] { return plays(kWinSound) == 1; }, 4);
+    ASSERT_TRUE(won);
     h.frame();
     MazeLayer* layer = maze();
     Node* backdrop = layer->getChildByTag(101);
@@ -207,17 +211,17 @@ TEST_F(MazeGame, TheWinPicturesStandByTheirPlaceInTheListAndTheButtonsComeAfterT
     EXPECT_NEAR(layer->getChildByTag(103)->getRotation() - turned, -20, 1);
     EXPECT_EQ(frameOf(layer->getChildByTag(107)).rfind("winlion", 0), 0u);
 
-    double buttons = waitFor([&] { return winButtons() != nullptr; }, 4);
-    EXPECT_NEAR(buttons - won, 3.5, 2 * kFrame);
-    auto* replay = dynamic_cast<MenuItemSprite*>(winButtons()->getChildren().front().get());
+    auto buttons = waitFor([&] { return mazeWinButtons() != nullptr; }, 4);
+    ASSERT_TRUE(buttons);
+    EXPECT_NEAR(*buttons - *won, 3.5, 2 * kFrame);
+    auto* replay = dynamic_cast<MenuItemSprite*>(mazeWinButtons()->getChildren().front().get());
     ASSERT_NE(replay, nullptr);
     EXPECT_EQ(replay->getSelectedImage()->getColor(), (Color3B{255, 255, 255})) << "no grey tint";
 }
 
 TEST_F(MazeGame, ReplayGoesThroughTheLoaderAtOnceWithoutAClickAndHasNoGuard) {
-    playToPomby();
-    waitFor([&] { return winButtons() != nullptr; }, 8);
-    ASSERT_NE(winButtons(), nullptr);
+    ASSERT_TRUE(playToPomby());
+    ASSERT_TRUE(waitFor([&] { return mazeWinButtons() != nullptr; }, 8));
     size_t changes = sceneChanges();
     h.tap(kReplayButton.x, kReplayButton.y);
     auto scenes = h.events("scene");
@@ -226,13 +230,12 @@ TEST_F(MazeGame, ReplayGoesThroughTheLoaderAtOnceWithoutAClickAndHasNoGuard) {
     EXPECT_FALSE(scenes.back()->has("fade"));
     EXPECT_EQ(plays(kClickSound), 0u);
     EXPECT_EQ(h.count("log", "text", "in GameBaseLayer::retry()--b--whichLayerWin:103--"), 1u);
-    waitFor([&] { return maze() != nullptr; }, 2);
-    EXPECT_NE(maze(), nullptr);
+    EXPECT_TRUE(waitFor([&] { return maze() != nullptr; }, 2));
 }
 
 TEST_F(MazeGame, TheMainScreenButtonGoesHomeAtOnce) {
-    playToPomby();
-    waitFor([&] { return winButtons() != nullptr; }, 8);
+    ASSERT_TRUE(playToPomby());
+    ASSERT_TRUE(waitFor([&] { return mazeWinButtons() != nullptr; }, 8));
     h.tap(kHomeButton.x, kHomeButton.y);
     auto scenes = h.events("scene");
     EXPECT_EQ(scenes.back()->str("layer"), "MainLayer");
@@ -240,14 +243,14 @@ TEST_F(MazeGame, TheMainScreenButtonGoesHomeAtOnce) {
 }
 
 TEST_F(MazeGame, TheBackButtonStaysOnTheScreenWhileTheCameraScrollsAndStillAnswersAfterTheWin) {
-    playToPomby();
+    ASSERT_TRUE(playToPomby());
     Node* backMenu = maze()->getChildByTag(1);
     ASSERT_NE(backMenu, nullptr);
     Node* back = backMenu->getChildByTag(1);
     ASSERT_NE(back, nullptr) << "the item keeps its tag in the menu";
     EXPECT_LT(maze()->getPositionX(), -700) << "the camera followed the lion";
     EXPECT_NEAR(onScreen(back).x, kBackButton.x, 1);
-    waitFor([&] { return winButtons() != nullptr; }, 8);
+    ASSERT_TRUE(waitFor([&] { return mazeWinButtons() != nullptr; }, 8));
     Vec2 shown = onScreen(back);
     EXPECT_GT(shown.x, 700) << "after the jump back, the button stands where the scroll left it in the layer";
     size_t changes = sceneChanges();
@@ -260,8 +263,11 @@ TEST_F(MazeGame, TheBackButtonStaysOnTheScreenWhileTheCameraScrollsAndStillAnswe
 
 TEST_F(MazeGame, TheCameraStopsOnceTheLionIsPastItsLastColumn) {
     start();
-    for (int figure = 0; figure < 4; ++figure) answer(figure);
-    waitFor([&] { return lionAt().x >= 1408; }, 30);
+    for (int figure = 0; figure < 4; ++figure) {
+        answer(figure);
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    ASSERT_TRUE(waitFor([&] { return lionAt().x >= 1408; }, 30));
     float camera = maze()->getPositionX();
     h.advance(0.5);
     EXPECT_GT(lionAt().x, 1410);
