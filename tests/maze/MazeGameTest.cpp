@@ -2,6 +2,8 @@
 // win and every way out.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <map>
 #include <set>
 
 #include "MazePlay.h"
@@ -9,6 +11,7 @@
 #include "engine/ParticleSystem.h"
 #include "engine/Random.h"
 #include "engine/SpriteFrameCache.h"
+#include "engine/TMXTiledMap.h"
 #include "engine/TextureCache.h"
 
 using namespace engine;
@@ -35,6 +38,75 @@ const std::vector<PlateSide> kPlateSides{
 };
 
 }  // namespace
+
+namespace {
+
+// Who stands at which map object. The elephant stands at the map's "cat" and the cat at its
+// "elephant"; an idle loop of none frames is a figure standing still on its picture.
+struct Standing {
+    int tag;
+    const char* mapObject;
+    const char* picture;
+    const char* idle;
+    int idleFrames;
+};
+const Standing kStandings[] = {
+    {11, "dog", "t1dogstand1.png", "t1dogstand", 2},
+    {12, "cat", "t1elephantstand1.png", "t1elephantstand", 2},
+    {13, "elephant", "t1catstand.png", nullptr, 0},
+    {14, "croc", "t1crocstand1.png", nullptr, 0},
+    {15, "sheep", "t1sheepstand.png", nullptr, 0},
+    {16, "pomby", "t1pomby1.png", "t1pomby", 2},
+};
+
+std::set<std::string> numberedFrames(const std::string& base, int count) {
+    std::set<std::string> out;
+    for (int i = 1; i <= count; ++i) out.insert(base + std::to_string(i) + ".png");
+    return out;
+}
+
+}  // namespace
+
+TEST_F(MazeGame, EachFigureStandsAtItsMapObjectIdlingAndTheLionIdlesLongerWhenItMeetsOne) {
+    auto map = TMXTiledMap::create(MazeLayer::kTileMapFile);
+    ASSERT_NE(map, nullptr);
+    const TmxObjectGroup* animals = map->objectGroupNamed("animals");
+    ASSERT_NE(animals, nullptr);
+    auto objectAt = [&](const char* name) {
+        const TmxObject* object = animals->object(name);
+        return object ? Vec2(std::trunc(object->x), std::trunc(object->y)) : Vec2(-1, -1);
+    };
+
+    std::map<Node*, std::set<std::string>> shown;
+    for (int frame = 0; frame < 180; ++frame) {
+        for (const Standing& s : kStandings)
+            shown[maze()->getChildByTag(s.tag)].insert(frameOf(maze()->getChildByTag(s.tag)));
+        shown[lion()].insert(frameOf(lion()));
+        h.frame();
+    }
+    for (const Standing& s : kStandings) {
+        Node* figure = maze()->getChildByTag(s.tag);
+        ASSERT_NE(figure, nullptr) << s.mapObject;
+        EXPECT_EQ(figure->getPosition(), objectAt(s.mapObject)) << "tag " << s.tag;
+        EXPECT_EQ(figure->getZOrder(), 10);
+        EXPECT_EQ(shown[figure],
+                  s.idle ? numberedFrames(s.idle, s.idleFrames) : std::set<std::string>{s.picture})
+            << "tag " << s.tag;
+    }
+    ASSERT_NE(lion(), nullptr);
+    EXPECT_EQ(lion()->getPosition(), objectAt("lion"));
+    EXPECT_EQ(lion()->getZOrder(), 10);
+    EXPECT_EQ(shown[lion()], numberedFrames("t1lionstand", 2));
+
+    start();
+    ASSERT_TRUE(waitFor([&] { return !encounters().empty(); }, 10));
+    std::set<std::string> meeting;
+    for (int frame = 0; frame < 180; ++frame) {
+        meeting.insert(frameOf(lion()));
+        h.frame();
+    }
+    EXPECT_EQ(meeting, numberedFrames("t1lionstand", 5));
+}
 
 TEST_F(MazeGame, NothingMovesBeforeThePanelIsTappedEvenOnceTheMusicHasStarted) {
     Vec2 before = lionAt();
