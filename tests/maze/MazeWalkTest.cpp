@@ -201,3 +201,11 @@ TEST_F(SmallMaze, AFigureTheMapLacksIsLeftOutAndTheOthersStillMeetTheLion) {
     EXPECT_EQ(encounters(), std::vector<std::string>{"currentTag:5"}) << h.traceText();
     EXPECT_TRUE(waitFor([&] { return plays(kWinSound) == 1; }, 4)) << "Pomby hands over to the win";
 }
+
+TEST_F(SmallMaze, WhenTwoFiguresTouchTheLionTheFirstInTheEncounterOrderIsMet) {
+    // The elephant (at the map's "cat") stands right on the lion; the dog only grazes its edge.
+    openOn(writeMap({}, {{"lion", {100, 100}}, {"cat", {100, 100}}, {"dog", {200, 100}}}));
+    walkFor(1);
+    EXPECT_EQ(encounters(), std::vector<std::string>{"currentTag:0"});
+    EXPECT_EQ(lionAt(), Vec2(100, 100)) << "met on the first frame, before any step";
+}
