@@ -11,6 +11,9 @@ namespace tuffles {
 // Writes a PNG of the current frame; false when it cannot.
 using ScreenshotFn = std::function<bool(const std::string& path)>;
 
+// The file a `screenshot NAME` writes: NAME.png, or NAME as given when it already ends in ".png".
+std::string screenshotFileName(const std::string& name);
+
 // Plays a script against the library in virtual time. Answers the process exit code.
 int runHeadless(const Options& options, ScreenshotFn screenshot);
 

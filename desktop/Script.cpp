@@ -15,20 +15,29 @@ struct Syntax {
 };
 
 constexpr Syntax kSyntax[] = {
-    {"wait", CommandKind::Wait, 1},          {"frames", CommandKind::Frames, 1},
-    {"down", CommandKind::Down, 2},          {"move", CommandKind::Move, 2},
-    {"up", CommandKind::Up, 2},              {"cancel", CommandKind::Cancel, 2},
-    {"tap", CommandKind::Tap, 2},            {"drag", CommandKind::Drag, 5},
-    {"back", CommandKind::Back, 0},          {"movie-end", CommandKind::MovieEnd, 0},
-    {"quit-confirm", CommandKind::QuitConfirm, 0}, {"quit-cancel", CommandKind::QuitCancel, 0},
-    {"background", CommandKind::Background, 0},    {"foreground", CommandKind::Foreground, 0},
-    {"surface-lost", CommandKind::SurfaceLost, 0}, {"dump", CommandKind::Dump, 0},
+    {"wait", CommandKind::Wait, 1},
+    {"frames", CommandKind::Frames, 1},
+    {"down", CommandKind::Down, 2},
+    {"move", CommandKind::Move, 2},
+    {"up", CommandKind::Up, 2},
+    {"cancel", CommandKind::Cancel, 2},
+    {"tap", CommandKind::Tap, 2},
+    {"drag", CommandKind::Drag, 5},
+    {"back", CommandKind::Back, 0},
+    {"movie-end", CommandKind::MovieEnd, 0},
+    {"quit-confirm", CommandKind::QuitConfirm, 0},
+    {"quit-cancel", CommandKind::QuitCancel, 0},
+    {"background", CommandKind::Background, 0},
+    {"foreground", CommandKind::Foreground, 0},
+    {"surface-lost", CommandKind::SurfaceLost, 0},
+    {"dump", CommandKind::Dump, 0},
 };
 
 std::optional<double> parseNumber(const std::string& word) {
     double v = 0;
     auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
-    if (ec != std::errc() || end != word.data() + word.size() || !std::isfinite(v)) return std::nullopt;
+    if (ec != std::errc() || end != word.data() + word.size() || !std::isfinite(v))
+        return std::nullopt;
     return v;
 }
 
@@ -57,7 +66,8 @@ std::optional<Command> parseLine(const std::vector<std::string>& words, int line
         return cmd;
     }
     for (const Syntax& s : kSyntax) {
-        if (verb != s.word) continue;
+        if (verb != s.word)
+            continue;
         if (static_cast<int>(words.size()) - 1 != s.numbers) {
             why = verb + " takes " + std::to_string(s.numbers) + (s.numbers == 1 ? " number" : " numbers");
             return std::nullopt;
@@ -71,7 +81,8 @@ std::optional<Command> parseLine(const std::vector<std::string>& words, int line
             }
             cmd.numbers.push_back(*v);
         }
-        bool timed = s.kind == CommandKind::Wait || s.kind == CommandKind::Drag || s.kind == CommandKind::Frames;
+        bool timed =
+            s.kind == CommandKind::Wait || s.kind == CommandKind::Drag || s.kind == CommandKind::Frames;
         if (timed && cmd.numbers.back() < 0) {
             why = "a duration cannot be negative";
             return std::nullopt;
@@ -86,7 +97,64 @@ std::optional<Command> parseLine(const std::vector<std::string>& words, int line
     return std::nullopt;
 }
 
+struct CommandHelp {
+    const char* usage;
+    const char* effect;
+};
+
+constexpr CommandHelp kCommandHelp[] = {
+    {"wait S", "advance S seconds (rounded to whole frames)"},
+    {"frames N", "advance N frames"},
+    {"down X Y", "the finger goes down, then one frame"},
+    {"move X Y", "the finger moves, then one frame"},
+    {"up X Y", "the finger lifts, then one frame"},
+    {"cancel X Y", "the touch is cancelled, then one frame"},
+    {"tap X Y", "down, one frame, up at the same point, one frame"},
+    {"drag X1 Y1 X2 Y2 S",
+     "down at the first point, a move every frame along the line for S seconds, "
+     "up at the second"},
+    {"back", "the device's back key"},
+    {"movie-end", "the host reports the intro movie's end"},
+    {"quit-confirm", "the quit dialog is answered yes"},
+    {"quit-cancel", "the quit dialog is answered no"},
+    {"background", "the app goes to the background"},
+    {"foreground", "the app comes back"},
+    {"surface-lost", "the drawing context was recreated (a second surface report)"},
+    {"network on|off", "the host's \"isNetWork\" answer"},
+    {"dump", "the running scene's node tree into the trace"},
+    {"screenshot NAME", "the frame as NAME.png into --screenshots (NAME as given when it ends in .png)"},
+};
+
 }  // namespace
+
+const char* commandWord(CommandKind kind) {
+    switch (kind) {
+        case CommandKind::NetworkOn:
+            return "network on";
+        case CommandKind::NetworkOff:
+            return "network off";
+        case CommandKind::Screenshot:
+            return "screenshot";
+        default:
+            break;
+    }
+    for (const Syntax& s : kSyntax)
+        if (s.kind == kind)
+            return s.word;
+    return "";
+}
+
+std::string scriptCommandsHelp() {
+    constexpr size_t kUsageColumn = 22;
+    std::string text;
+    for (const CommandHelp& c : kCommandHelp) {
+        std::string usage = c.usage;
+        text += "  " + usage +
+                std::string(usage.size() < kUsageColumn ? kUsageColumn - usage.size() : 1, ' ') + c.effect +
+                "\n";
+    }
+    return text;
+}
 
 ParsedScript parseScript(const std::string& text) {
     ParsedScript result;
@@ -95,11 +163,13 @@ ParsedScript parseScript(const std::string& text) {
     int line = 0;
     while (std::getline(in, raw)) {
         ++line;
-        if (auto hash = raw.find('#'); hash != std::string::npos) raw.erase(hash);
+        if (auto hash = raw.find('#'); hash != std::string::npos)
+            raw.erase(hash);
         std::istringstream words(raw);
         std::vector<std::string> parts;
         for (std::string w; words >> w;) parts.push_back(w);
-        if (parts.empty()) continue;
+        if (parts.empty())
+            continue;
         std::string why;
         auto cmd = parseLine(parts, line, why);
         if (!cmd) {

@@ -7,9 +7,25 @@
 namespace tuffles {
 
 enum class CommandKind {
-    Wait, Frames, Down, Move, Up, Cancel, Tap, Drag, Back,
-    MovieEnd, QuitConfirm, QuitCancel, Background, Foreground, SurfaceLost,
-    NetworkOn, NetworkOff, Dump, Screenshot,
+    Wait,
+    Frames,
+    Down,
+    Move,
+    Up,
+    Cancel,
+    Tap,
+    Drag,
+    Back,
+    MovieEnd,
+    QuitConfirm,
+    QuitCancel,
+    Background,
+    Foreground,
+    SurfaceLost,
+    NetworkOn,
+    NetworkOff,
+    Dump,
+    Screenshot,
 };
 
 struct Command {
@@ -30,5 +46,11 @@ struct ParsedScript {
     std::optional<ScriptError> error;
 };
 ParsedScript parseScript(const std::string& text);
+
+// The command's word as a script writes it ("down", "movie-end", "network on").
+const char* commandWord(CommandKind kind);
+
+// Every command with its arguments and what it does, one a line, for --help.
+std::string scriptCommandsHelp();
 
 }  // namespace tuffles

@@ -3,46 +3,58 @@
 #include <cmath>
 
 #include "engine/Director.h"
+#include "engine/HttpClient.h"
 #include "engine/Node.h"
 #include "engine/Trace.h"
 
 namespace engine {
 
-void FrameDriver::frame() { Director::getInstance()->mainLoop(kFrameSeconds); }
+void FrameDriver::frame() {
+    if (waitsForNetwork_)
+        HttpClient::getInstance().waitForTransfers();
+    Director::getInstance()->mainLoop(kFrameSeconds);
+}
 
 void FrameDriver::frames(unsigned n) {
     for (unsigned i = 0; i < n; ++i) frame();
 }
 
 unsigned FrameDriver::framesFor(double seconds) {
-    if (seconds <= 0) return 0;
+    if (seconds <= 0)
+        return 0;
     return static_cast<unsigned>(std::llround(seconds / kFrameSeconds));
 }
 
-void FrameDriver::advance(double seconds) { frames(framesFor(seconds)); }
+void FrameDriver::advance(double seconds) {
+    frames(framesFor(seconds));
+}
 
 void FrameDriver::touchDown(Vec2 p) {
     // A new finger while one is down: the first one is lifted where it is.
-    if (touch_) touchUp(touch_->getLocation());
+    if (touch_)
+        touchUp(touch_->getLocation());
     touch_ = std::make_unique<Touch>(nextTouchId_++, p);
     Director::getInstance()->getTouchDispatcher().touchBegan(touch_.get());
 }
 
 void FrameDriver::touchMove(Vec2 p) {
-    if (!touch_) return;
+    if (!touch_)
+        return;
     touch_->moveTo(p);
     Director::getInstance()->getTouchDispatcher().touchMoved(touch_.get());
 }
 
 void FrameDriver::touchUp(Vec2 p) {
-    if (!touch_) return;
+    if (!touch_)
+        return;
     touch_->moveTo(p);
     auto touch = std::move(touch_);
     Director::getInstance()->getTouchDispatcher().touchEnded(touch.get());
 }
 
 void FrameDriver::touchCancel(Vec2 p) {
-    if (!touch_) return;
+    if (!touch_)
+        return;
     touch_->moveTo(p);
     auto touch = std::move(touch_);
     Director::getInstance()->getTouchDispatcher().touchCancelled(touch.get());
@@ -68,7 +80,9 @@ void FrameDriver::drag(Vec2 from, Vec2 to, double seconds) {
     frame();
 }
 
-void FrameDriver::backKey() { Director::getInstance()->dispatchBackKey(); }
+void FrameDriver::backKey() {
+    Director::getInstance()->dispatchBackKey();
+}
 
 namespace {
 
@@ -108,7 +122,8 @@ void appendTree(std::string& out, const Node* node) {
     out += "],\"children\":[";
     bool first = true;
     for (const auto& child : node->getChildren()) {
-        if (!first) out += ',';
+        if (!first)
+            out += ',';
         first = false;
         appendTree(out, child.get());
     }
@@ -118,7 +133,8 @@ void appendTree(std::string& out, const Node* node) {
 }  // namespace
 
 std::string FrameDriver::treeJson(const Node* root) {
-    if (!root) return "null";
+    if (!root)
+        return "null";
     std::string out;
     appendTree(out, root);
     return out;

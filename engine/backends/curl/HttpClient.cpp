@@ -25,7 +25,9 @@ HttpClient::~HttpClient() {
         jobs_.clear();
     }
     wake_.notify_all();
-    if (worker_.joinable()) worker_.join();
+    transfersDone_.notify_all();
+    if (worker_.joinable())
+        worker_.join();
     curl_global_cleanup();
 }
 
@@ -35,6 +37,7 @@ void HttpClient::get(const std::string& url, const std::string& tag, Callback do
     {
         std::lock_guard lock(mutex_);
         jobs_.push_back(Job{url, tag, std::move(done)});
+        ++unfinished_;
     }
     wake_.notify_one();
 }
@@ -45,19 +48,31 @@ void HttpClient::workerLoop() {
         {
             std::unique_lock lock(mutex_);
             wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-            if (stopping_) return;
+            if (stopping_)
+                return;
             job = std::move(jobs_.front());
             jobs_.pop_front();
         }
         HttpResponse response = performGet(job.url, [this] { return stopping_.load(); });
         response.url = job.url;
         response.tag = job.tag;
-        if (stopping_) return;
+        if (stopping_)
+            return;
         Director::getInstance()->postToMainThread(
             [this, response = std::move(response), done = std::move(job.done)]() mutable {
                 deliver(std::move(response), std::move(done));
             });
+        {
+            std::lock_guard lock(mutex_);
+            --unfinished_;
+        }
+        transfersDone_.notify_all();
     }
+}
+
+void HttpClient::waitForTransfers() {
+    std::unique_lock lock(mutex_);
+    transfersDone_.wait(lock, [this] { return stopping_ || unfinished_ == 0; });
 }
 
 void HttpClient::deliver(HttpResponse response, Callback done) {
@@ -67,9 +82,11 @@ void HttpClient::deliver(HttpResponse response, Callback done) {
                                    {"tag", response.tag},
                                    {"status", response.responseCode},
                                    {"bytes", static_cast<unsigned long>(response.data.size())}};
-    if (!response.succeed) fields.emplace_back("error", response.errorBuffer);
+    if (!response.succeed)
+        fields.emplace_back("error", response.errorBuffer);
     Trace::instance().event("http", fields);
-    if (done) done(response);
+    if (done)
+        done(response);
 }
 
 }  // namespace engine

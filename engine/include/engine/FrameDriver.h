@@ -13,8 +13,12 @@ namespace engine {
 class Node;
 
 class FrameDriver {
-public:
+  public:
     static constexpr double kFrameSeconds = 1.0 / 60.0;
+
+    // Before each frame, waits for the HTTP transfers in flight, so that every answer arrives at the
+    // frame after its request however fast virtual time runs (the headless runner's network).
+    void setWaitsForNetwork(bool waits) { waitsForNetwork_ = waits; }
 
     // Advances one frame.
     void frame();
@@ -38,9 +42,10 @@ public:
     // The running scene's node tree as the trace's `tree` object.
     static std::string treeJson(const Node* root);
 
-private:
+  private:
     std::unique_ptr<Touch> touch_;
     int nextTouchId_ = 0;
+    bool waitsForNetwork_ = false;
 };
 
 }  // namespace engine
