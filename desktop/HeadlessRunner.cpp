@@ -33,12 +33,8 @@ void runCommands(const std::vector<Command>& commands, Host& host, const Options
     };
     for (const Command& c : commands) {
         switch (c.kind) {
-            case CommandKind::Wait:
-                driver.advance(c.numbers[0]);
-                break;
-            case CommandKind::Frames:
-                driver.frames(static_cast<unsigned>(c.numbers[0]));
-                break;
+            case CommandKind::Wait: driver.advance(c.numbers[0]); break;
+            case CommandKind::Frames: driver.frames(static_cast<unsigned>(c.numbers[0])); break;
             case CommandKind::Down:
                 driver.touchDown(point(c, 0));
                 driver.frame();
@@ -55,42 +51,20 @@ void runCommands(const std::vector<Command>& commands, Host& host, const Options
                 driver.touchCancel(point(c, 0));
                 driver.frame();
                 break;
-            case CommandKind::Tap:
-                driver.tap(point(c, 0));
-                break;
-            case CommandKind::Drag:
-                driver.drag(point(c, 0), point(c, 2), c.numbers[4]);
-                break;
-            case CommandKind::Back:
-                driver.backKey();
-                break;
-            case CommandKind::MovieEnd:
-                host.movieEnd();
-                break;
-            case CommandKind::QuitConfirm:
-                host.quitConfirm();
-                break;
-            case CommandKind::QuitCancel:
-                host.quitCancel();
-                break;
-            case CommandKind::Background:
-                host.background();
-                break;
-            case CommandKind::Foreground:
-                host.foreground();
-                break;
-            case CommandKind::SurfaceLost:
-                host.surfaceLost();
-                break;
-            case CommandKind::NetworkOn:
-                host.setNetwork(true);
-                break;
-            case CommandKind::NetworkOff:
-                host.setNetwork(false);
-                break;
+            case CommandKind::Tap: driver.tap(point(c, 0)); break;
+            case CommandKind::Drag: driver.drag(point(c, 0), point(c, 2), c.numbers[4]); break;
+            case CommandKind::Back: driver.backKey(); break;
+            case CommandKind::MovieEnd: host.movieEnd(); break;
+            case CommandKind::QuitConfirm: host.quitConfirm(); break;
+            case CommandKind::QuitCancel: host.quitCancel(); break;
+            case CommandKind::Background: host.background(); break;
+            case CommandKind::Foreground: host.foreground(); break;
+            case CommandKind::SurfaceLost: host.surfaceLost(); break;
+            case CommandKind::NetworkOn: host.setNetwork(true); break;
+            case CommandKind::NetworkOff: host.setNetwork(false); break;
             case CommandKind::Dump:
-                engine::trace("tree", {{"root", engine::TraceValue::raw(engine::FrameDriver::treeJson(
-                                                    director->getRunningScene()))}});
+                engine::trace("tree",
+                              {{"root", engine::TraceValue::raw(engine::FrameDriver::treeJson(director->getRunningScene()))}});
                 break;
             case CommandKind::Screenshot: {
                 if (options.screenshots.empty() || !screenshot) {
@@ -100,8 +74,7 @@ void runCommands(const std::vector<Command>& commands, Host& host, const Options
                 std::filesystem::create_directories(options.screenshots);
                 std::string path =
                     (std::filesystem::path(options.screenshots) / screenshotFileName(c.name)).string();
-                if (!screenshot(path))
-                    engine::log("screenshot %s could not be written", path.c_str());
+                if (!screenshot(path)) engine::log("screenshot %s could not be written", path.c_str());
                 break;
             }
         }

@@ -56,11 +56,30 @@ std::string helpText() {
         "bottom-left):\n";
     text += scriptCommandsHelp();
     text += "\nWindow keys:\n";
+    constexpr size_t kKeysColumn = 20;
     for (const PlayerKey& key : kPlayerKeys) {
         std::string keys = key.keys;
-        text += "  " + keys + std::string(keys.size() < 20 ? 20 - keys.size() : 1, ' ') + key.effect + "\n";
+        text += "  " + keys + std::string(keys.size() < kKeysColumn ? kKeysColumn - keys.size() : 1, ' ') +
+                key.effect + "\n";
     }
     return text;
+}
+
+std::string replayCommandLine(const Options& o, const std::string& script) {
+    std::string line = "tuffles --headless --script " + script;
+    if (o.assets != TUFFLES_DEFAULT_ASSET_DIR)
+        line += " --assets " + o.assets;
+    if (o.seed)
+        line += " --seed " + std::to_string(*o.seed);
+    if (o.clock)
+        line += " --clock " + std::to_string(*o.clock);
+    if (!o.open.empty())
+        line += " --open " + o.open;
+    if (o.offline)
+        line += " --offline";
+    if (!o.catalogueUrl.empty())
+        line += " --catalogue-url " + o.catalogueUrl;
+    return line + " --trace -";
 }
 
 namespace {
@@ -76,10 +95,8 @@ bool parseInteger(const char* text, T& out) {
 }
 
 std::string defaultWritable() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-        return std::string(xdg) + "/tuffles/";
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::string(home) + "/.local/share/tuffles/";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/tuffles/";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/tuffles/";
     return "/tmp/tuffles/";
 }
 
@@ -108,24 +125,19 @@ ParsedOptions parseOptions(int argc, char** argv) {
         } else if (arg == "--offline") {
             o.offline = true;
         } else if (arg == "--assets") {
-            if (!value(v))
-                return parsed;
+            if (!value(v)) return parsed;
             o.assets = v;
         } else if (arg == "--writable") {
-            if (!value(v))
-                return parsed;
+            if (!value(v)) return parsed;
             o.writable = v;
         } else if (arg == "--script") {
-            if (!value(v))
-                return parsed;
+            if (!value(v)) return parsed;
             o.script = v;
         } else if (arg == "--trace") {
-            if (!value(v))
-                return parsed;
+            if (!value(v)) return parsed;
             o.trace = v;
         } else if (arg == "--screenshots") {
-            if (!value(v))
-                return parsed;
+            if (!value(v)) return parsed;
             o.screenshots = v;
         } else if (arg == "--open") {
             if (!value(v))
@@ -140,12 +152,10 @@ ParsedOptions parseOptions(int argc, char** argv) {
                 return parsed;
             o.record = v;
         } else if (arg == "--catalogue-url") {
-            if (!value(v))
-                return parsed;
+            if (!value(v)) return parsed;
             o.catalogueUrl = v;
         } else if (arg == "--seed") {
-            if (!value(v))
-                return parsed;
+            if (!value(v)) return parsed;
             uint32_t seed = 0;
             if (!parseInteger(v, seed)) {
                 parsed.error = "--seed takes a whole number from 0 to 4294967295";
@@ -153,8 +163,7 @@ ParsedOptions parseOptions(int argc, char** argv) {
             }
             o.seed = seed;
         } else if (arg == "--clock") {
-            if (!value(v))
-                return parsed;
+            if (!value(v)) return parsed;
             int64_t clock = 0;
             if (!parseInteger(v, clock)) {
                 parsed.error = "--clock takes seconds since the epoch";
@@ -175,23 +184,6 @@ ParsedOptions parseOptions(int argc, char** argv) {
     return parsed;
 }
 
-std::string replayCommandLine(const Options& o, const std::string& script) {
-    std::string line = "tuffles --headless --script " + script;
-    if (o.assets != TUFFLES_DEFAULT_ASSET_DIR)
-        line += " --assets " + o.assets;
-    if (o.seed)
-        line += " --seed " + std::to_string(*o.seed);
-    if (o.clock)
-        line += " --clock " + std::to_string(*o.clock);
-    if (!o.open.empty())
-        line += " --open " + o.open;
-    if (o.offline)
-        line += " --offline";
-    if (!o.catalogueUrl.empty())
-        line += " --catalogue-url " + o.catalogueUrl;
-    return line + " --trace -";
-}
-
 std::string assetFolderProblem(const std::string& folder) {
     std::error_code error;
     if (!std::filesystem::is_directory(folder, error))
@@ -209,12 +201,10 @@ void applyOptions(const Options& options) {
     auto& files = engine::FileUtils::instance();
     files.setSearchPaths({options.assets});
     files.setWritablePath(options.writable);
-    if (options.seed)
-        engine::Random::instance().seed(*options.seed);
+    if (options.seed) engine::Random::instance().seed(*options.seed);
     engine::WallClock::set(options.clock);
     auto& settings = engine::Settings::instance();
-    if (!options.catalogueUrl.empty())
-        settings.set("catalogue-url", options.catalogueUrl);
+    if (!options.catalogueUrl.empty()) settings.set("catalogue-url", options.catalogueUrl);
     settings.set("network", options.offline ? "off" : "on");
 }
 

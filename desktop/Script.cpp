@@ -15,29 +15,20 @@ struct Syntax {
 };
 
 constexpr Syntax kSyntax[] = {
-    {"wait", CommandKind::Wait, 1},
-    {"frames", CommandKind::Frames, 1},
-    {"down", CommandKind::Down, 2},
-    {"move", CommandKind::Move, 2},
-    {"up", CommandKind::Up, 2},
-    {"cancel", CommandKind::Cancel, 2},
-    {"tap", CommandKind::Tap, 2},
-    {"drag", CommandKind::Drag, 5},
-    {"back", CommandKind::Back, 0},
-    {"movie-end", CommandKind::MovieEnd, 0},
-    {"quit-confirm", CommandKind::QuitConfirm, 0},
-    {"quit-cancel", CommandKind::QuitCancel, 0},
-    {"background", CommandKind::Background, 0},
-    {"foreground", CommandKind::Foreground, 0},
-    {"surface-lost", CommandKind::SurfaceLost, 0},
-    {"dump", CommandKind::Dump, 0},
+    {"wait", CommandKind::Wait, 1},          {"frames", CommandKind::Frames, 1},
+    {"down", CommandKind::Down, 2},          {"move", CommandKind::Move, 2},
+    {"up", CommandKind::Up, 2},              {"cancel", CommandKind::Cancel, 2},
+    {"tap", CommandKind::Tap, 2},            {"drag", CommandKind::Drag, 5},
+    {"back", CommandKind::Back, 0},          {"movie-end", CommandKind::MovieEnd, 0},
+    {"quit-confirm", CommandKind::QuitConfirm, 0}, {"quit-cancel", CommandKind::QuitCancel, 0},
+    {"background", CommandKind::Background, 0},    {"foreground", CommandKind::Foreground, 0},
+    {"surface-lost", CommandKind::SurfaceLost, 0}, {"dump", CommandKind::Dump, 0},
 };
 
 std::optional<double> parseNumber(const std::string& word) {
     double v = 0;
     auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
-    if (ec != std::errc() || end != word.data() + word.size() || !std::isfinite(v))
-        return std::nullopt;
+    if (ec != std::errc() || end != word.data() + word.size() || !std::isfinite(v)) return std::nullopt;
     return v;
 }
 
@@ -66,8 +57,7 @@ std::optional<Command> parseLine(const std::vector<std::string>& words, int line
         return cmd;
     }
     for (const Syntax& s : kSyntax) {
-        if (verb != s.word)
-            continue;
+        if (verb != s.word) continue;
         if (static_cast<int>(words.size()) - 1 != s.numbers) {
             why = verb + " takes " + std::to_string(s.numbers) + (s.numbers == 1 ? " number" : " numbers");
             return std::nullopt;
@@ -81,8 +71,7 @@ std::optional<Command> parseLine(const std::vector<std::string>& words, int line
             }
             cmd.numbers.push_back(*v);
         }
-        bool timed =
-            s.kind == CommandKind::Wait || s.kind == CommandKind::Drag || s.kind == CommandKind::Frames;
+        bool timed = s.kind == CommandKind::Wait || s.kind == CommandKind::Drag || s.kind == CommandKind::Frames;
         if (timed && cmd.numbers.back() < 0) {
             why = "a duration cannot be negative";
             return std::nullopt;
@@ -111,8 +100,7 @@ constexpr CommandHelp kCommandHelp[] = {
     {"cancel X Y", "the touch is cancelled, then one frame"},
     {"tap X Y", "down, one frame, up at the same point, one frame"},
     {"drag X1 Y1 X2 Y2 S",
-     "down at the first point, a move every frame along the line for S seconds, "
-     "up at the second"},
+     "down at the first point, a move every frame along the line for S seconds, up at the second"},
     {"back", "the device's back key"},
     {"movie-end", "the host reports the intro movie's end"},
     {"quit-confirm", "the quit dialog is answered yes"},
@@ -163,13 +151,11 @@ ParsedScript parseScript(const std::string& text) {
     int line = 0;
     while (std::getline(in, raw)) {
         ++line;
-        if (auto hash = raw.find('#'); hash != std::string::npos)
-            raw.erase(hash);
+        if (auto hash = raw.find('#'); hash != std::string::npos) raw.erase(hash);
         std::istringstream words(raw);
         std::vector<std::string> parts;
         for (std::string w; words >> w;) parts.push_back(w);
-        if (parts.empty())
-            continue;
+        if (parts.empty()) continue;
         std::string why;
         auto cmd = parseLine(parts, line, why);
         if (!cmd) {

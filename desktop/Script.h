@@ -7,25 +7,9 @@
 namespace tuffles {
 
 enum class CommandKind {
-    Wait,
-    Frames,
-    Down,
-    Move,
-    Up,
-    Cancel,
-    Tap,
-    Drag,
-    Back,
-    MovieEnd,
-    QuitConfirm,
-    QuitCancel,
-    Background,
-    Foreground,
-    SurfaceLost,
-    NetworkOn,
-    NetworkOff,
-    Dump,
-    Screenshot,
+    Wait, Frames, Down, Move, Up, Cancel, Tap, Drag, Back,
+    MovieEnd, QuitConfirm, QuitCancel, Background, Foreground, SurfaceLost,
+    NetworkOn, NetworkOff, Dump, Screenshot,
 };
 
 struct Command {

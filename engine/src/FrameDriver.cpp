@@ -20,41 +20,34 @@ void FrameDriver::frames(unsigned n) {
 }
 
 unsigned FrameDriver::framesFor(double seconds) {
-    if (seconds <= 0)
-        return 0;
+    if (seconds <= 0) return 0;
     return static_cast<unsigned>(std::llround(seconds / kFrameSeconds));
 }
 
-void FrameDriver::advance(double seconds) {
-    frames(framesFor(seconds));
-}
+void FrameDriver::advance(double seconds) { frames(framesFor(seconds)); }
 
 void FrameDriver::touchDown(Vec2 p) {
     // A new finger while one is down: the first one is lifted where it is.
-    if (touch_)
-        touchUp(touch_->getLocation());
+    if (touch_) touchUp(touch_->getLocation());
     touch_ = std::make_unique<Touch>(nextTouchId_++, p);
     Director::getInstance()->getTouchDispatcher().touchBegan(touch_.get());
 }
 
 void FrameDriver::touchMove(Vec2 p) {
-    if (!touch_)
-        return;
+    if (!touch_) return;
     touch_->moveTo(p);
     Director::getInstance()->getTouchDispatcher().touchMoved(touch_.get());
 }
 
 void FrameDriver::touchUp(Vec2 p) {
-    if (!touch_)
-        return;
+    if (!touch_) return;
     touch_->moveTo(p);
     auto touch = std::move(touch_);
     Director::getInstance()->getTouchDispatcher().touchEnded(touch.get());
 }
 
 void FrameDriver::touchCancel(Vec2 p) {
-    if (!touch_)
-        return;
+    if (!touch_) return;
     touch_->moveTo(p);
     auto touch = std::move(touch_);
     Director::getInstance()->getTouchDispatcher().touchCancelled(touch.get());
@@ -80,9 +73,7 @@ void FrameDriver::drag(Vec2 from, Vec2 to, double seconds) {
     frame();
 }
 
-void FrameDriver::backKey() {
-    Director::getInstance()->dispatchBackKey();
-}
+void FrameDriver::backKey() { Director::getInstance()->dispatchBackKey(); }
 
 namespace {
 
@@ -122,8 +113,7 @@ void appendTree(std::string& out, const Node* node) {
     out += "],\"children\":[";
     bool first = true;
     for (const auto& child : node->getChildren()) {
-        if (!first)
-            out += ',';
+        if (!first) out += ',';
         first = false;
         appendTree(out, child.get());
     }
@@ -133,8 +123,7 @@ void appendTree(std::string& out, const Node* node) {
 }  // namespace
 
 std::string FrameDriver::treeJson(const Node* root) {
-    if (!root)
-        return "null";
+    if (!root) return "null";
     std::string out;
     appendTree(out, root);
     return out;

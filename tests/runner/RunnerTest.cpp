@@ -82,13 +82,12 @@ quit-confirm
         EXPECT_GE(d["t"].GetDouble(), lastT) << "time never runs backwards: " << line;
         lastT = d["t"].GetDouble();
         std::string ev = d["ev"].GetString();
-        if (ev == "scene")
-            sawScene = true;
+        if (ev == "scene") sawScene = true;
         if (ev == "tree") {
             sawTree = true;
             ASSERT_TRUE(d["root"].IsObject());
-            for (const char* key :
-                 {"class", "tag", "z", "x", "y", "sx", "sy", "rot", "visible", "opacity", "box", "children"})
+            for (const char* key : {"class", "tag", "z", "x", "y", "sx", "sy", "rot", "visible", "opacity", "box",
+                                    "children"})
                 EXPECT_TRUE(d["root"].HasMember(key)) << key;
         }
     }
@@ -104,8 +103,7 @@ TEST(Runner, VirtualTimeIsSixtyFramesASecond) {
     for (const std::string& line : run.traceLines) {
         rapidjson::Document d;
         d.Parse(line.c_str());
-        if (std::string(d["ev"].GetString()) == "tree")
-            dumps.push_back(d["t"].GetDouble());
+        if (std::string(d["ev"].GetString()) == "tree") dumps.push_back(d["t"].GetDouble());
     }
     ASSERT_EQ(dumps.size(), 2u);
     EXPECT_DOUBLE_EQ(dumps[0], 1.5);
