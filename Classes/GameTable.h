@@ -1,13 +1,14 @@
 #pragma once
 // What the scene loader can build: the animal games by game identifier, with their analytics event
 // names, and the puzzles by scene identifier. A game that is not built yet has no factory.
+#include "GameId.h"
 #include "LoadingLayer.h"
 #include "engine/Layer.h"
 
 using SceneFactory = engine::RefPtr<engine::Scene> (*)();
 
 struct AnimalGame {
-    int id;
+    GameId id;
     const char* eventName;
     SceneFactory build;
 };

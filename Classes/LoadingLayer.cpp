@@ -1,6 +1,7 @@
 #include "LoadingLayer.h"
 
 #include "GameTable.h"
+#include "HostContract.h"
 #include "JNItools.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
@@ -22,7 +23,6 @@ const Color3B kLoadingTextColour{255, 204, 0};
 constexpr float kLabelXFraction = 0.63f;
 constexpr float kLabelYFraction = 0.54f;
 constexpr float kLoadingSeconds = 0.6f;
-constexpr const char* kAnalyticsMethod = "sendMSG_UmengEvent";
 
 }  // namespace
 
@@ -74,12 +74,12 @@ void LoadingLayer::replaceWithAnimalGame() {
         log("LoadingLayer: no animal game has the id %d", wayToInToLayer);
         return;
     }
-    JNItools::callJavaStaticStringMathod(kAnalyticsMethod, game->eventName);
+    JNItools::callJavaStaticStringMathod(hostcontract::kAnalyticsEvent, game->eventName);
     RefPtr<Scene> scene = game->build ? game->build() : nullptr;
     if (scene)
         Director::getInstance()->replaceScene(scene);
     else
-        log("LoadingLayer: the game %d (%s) is not there yet", game->id, game->eventName);
+        log("LoadingLayer: the game %d (%s) is not there yet", toInt(game->id), game->eventName);
     log("in LoadingLayer::ReplaceMySecene()--e--");
 }
 

@@ -10,14 +10,14 @@ namespace tuffles {
 namespace {
 
 constexpr std::array<OpenTarget, 10> kTargets{{
-    {"mouse", AnimalGameScene, 107},
-    {"lion", AnimalGameScene, 101},
-    {"dog", AnimalGameScene, 103},
-    {"cat", AnimalGameScene, 104},
-    {"worm", AnimalGameScene, 110},
-    {"elephant", AnimalGameScene, 108},
-    {"crocodile", AnimalGameScene, 102},
-    {"alpaca", AnimalGameScene, 105},
+    {"mouse", AnimalGameScene, toInt(GameId::Mouse)},
+    {"lion", AnimalGameScene, toInt(GameId::Lion)},
+    {"dog", AnimalGameScene, toInt(GameId::Dog)},
+    {"cat", AnimalGameScene, toInt(GameId::Cat)},
+    {"worm", AnimalGameScene, toInt(GameId::Worm)},
+    {"elephant", AnimalGameScene, toInt(GameId::Elephant)},
+    {"crocodile", AnimalGameScene, toInt(GameId::Crocodile)},
+    {"alpaca", AnimalGameScene, toInt(GameId::Alpaca)},
     {"maze", MazeScene, 0},
     {"castle", CastleScene, 0},
 }};

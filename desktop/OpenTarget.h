@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "GameId.h"
 #include "LoadingLayer.h"
 
 namespace tuffles {

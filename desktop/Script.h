@@ -37,4 +37,11 @@ const char* commandWord(CommandKind kind);
 // Every command with its arguments and what it does, one a line, for --help.
 std::string scriptCommandsHelp();
 
+// One line: a command, an error naming the line, or neither for a blank or comment line.
+struct ParsedLine {
+    std::optional<Command> command;
+    std::optional<ScriptError> error;
+};
+ParsedLine parseScriptLine(std::string raw, int line);
+
 }  // namespace tuffles
