@@ -1,5 +1,6 @@
 #include "NodeOverlay.h"
 
+#include <algorithm>
 #include <set>
 
 #include "engine/Node.h"
@@ -12,6 +13,8 @@ namespace {
 constexpr float kLineWidth = 2;
 constexpr float kCaptionFontSize = 14;
 constexpr float kCaptionPadding = 2;
+// How far down a caption moves to clear the captions already placed at its corner.
+constexpr int kCaptionStackLimit = 6;
 constexpr const char* kCaptionFont = "Helvetica";
 const engine::Color4B kFrameColour{255, 220, 0, 255};
 const engine::Color4B kCaptionBackdrop{0, 0, 0, 170};
@@ -73,19 +76,29 @@ void NodeOverlay::draw(engine::Renderer& renderer, const engine::Node* root) {
         renderer.drawQuads(nullptr, engine::kBlendAlpha, frames.data(), frames.size());
 
     std::set<std::string> shown;
+    std::vector<engine::Rect> placed;
     for (const FramedNode& node : nodes) {
         engine::Label* label = caption(node.caption);
         shown.insert(node.caption);
         if (!label)
             continue;
-        engine::Vec2 corner(node.box.getMinX() + kLineWidth + kCaptionPadding,
-                            node.box.getMaxY() - kLineWidth - kCaptionPadding);
         engine::Size size = label->getContentSize();
+        engine::Rect area(node.box.getMinX() + kLineWidth,
+                          node.box.getMaxY() - kLineWidth - size.height - 2 * kCaptionPadding,
+                          size.width + 2 * kCaptionPadding, size.height + 2 * kCaptionPadding);
+        // Nodes that share a corner (a menu item and its picture) would hide each other's captions.
+        for (int tries = 0; tries < kCaptionStackLimit; ++tries) {
+            bool covered = std::any_of(placed.begin(), placed.end(),
+                                       [&](const engine::Rect& r) { return r.intersectsRect(area); });
+            if (!covered)
+                break;
+            area.origin.y -= area.size.height + 1;
+        }
+        placed.push_back(area);
         engine::Quad backdrop =
-            solidQuad(corner.x - kCaptionPadding, corner.y - size.height - kCaptionPadding,
-                      corner.x + size.width + kCaptionPadding, corner.y + kCaptionPadding, kCaptionBackdrop);
+            solidQuad(area.getMinX(), area.getMinY(), area.getMaxX(), area.getMaxY(), kCaptionBackdrop);
         renderer.drawQuads(nullptr, engine::kBlendAlpha, &backdrop, 1);
-        label->setPosition(corner);
+        label->setPosition(area.getMinX() + kCaptionPadding, area.getMaxY() - kCaptionPadding);
         label->visit(renderer, engine::AffineTransform::identity(), 255);
     }
     std::erase_if(captions_, [&](const auto& entry) { return !shown.contains(entry.first); });
