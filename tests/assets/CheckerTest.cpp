@@ -129,6 +129,17 @@ TEST(Checker, AFolderThatIsNotThereIsSaidInOneLine) {
     }
 }
 
+TEST(Checker, HelpNamesTheCommandAndItsOptions) {
+    for (const char* flag : {" --help", " -h"}) {
+        SCOPED_TRACE(flag);
+        const ToolRun run = runCommand(std::string(TUFFLES_CHECKER) + flag);
+        EXPECT_EQ(run.exitCode, 0);
+        for (const char* mention : {"check DIR", "--manifest MANIFEST_DIR", "missing", "malformed"})
+            EXPECT_NE(run.output.find(mention), std::string::npos) << mention << "\n" << run.output;
+    }
+    EXPECT_EQ(runCommand(std::string(TUFFLES_CHECKER) + " --bogus").exitCode, 2);
+}
+
 TEST_F(PackCopy, TheSummaryCountsTheAssetsWithProblems) {
     const ToolRun complete = checkErrors(dir_);
     const auto checked = complete.output.find(" assets checked");

@@ -176,6 +176,10 @@ TEST(RecordReplay, AWindowSessionReplaysHeadlessWithTheSameScenesSoundsAndHostCa
         return static_cast<bool>(found >> window);
     }));
 
+    const std::string title = xdotool(display, "getwindowname " + window);
+    for (const char* key : {"Esc/Backspace: back", "F1: node frames", "F12: screenshot"})
+        EXPECT_NE(title.find(key), std::string::npos) << "the window title lists the keys: " << title;
+
     xdotool(display, withWindow(kSweetDrag, window));
     // The overlay on, and a screenshot of it into the writable folder.
     xdotool(display, "key --window " + window + " F1 F12");
