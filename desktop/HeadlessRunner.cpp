@@ -70,7 +70,8 @@ void ScriptPlayer::run(const Command& c) {
                     break;
                 }
                 std::filesystem::create_directories(options_.screenshots);
-                std::string path = (std::filesystem::path(options_.screenshots) / screenshotFileName(c.name)).string();
+                std::string path =
+                    (std::filesystem::path(options_.screenshots) / screenshotFileName(c.name)).string();
                 if (!screenshot_(path)) engine::log("screenshot %s could not be written", path.c_str());
                 break;
             }

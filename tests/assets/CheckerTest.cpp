@@ -107,7 +107,8 @@ TEST_F(PackCopy, EachRemovedFileIsNamedAsMissing) {
 // The checker's standard error alone (its summary and complaints); standard output is dropped.
 ToolRun checkErrors(const fs::path& dir) {
     ToolRun run;
-    const std::string command = std::string(TUFFLES_CHECKER) + " check '" + dir.string() + "' 2>&1 >/dev/null";
+    const std::string command =
+        std::string(TUFFLES_CHECKER) + " check '" + dir.string() + "' 2>&1 >/dev/null";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
         return run;

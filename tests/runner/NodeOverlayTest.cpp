@@ -16,7 +16,7 @@ using tuffles::framedNodes;
 namespace {
 
 class RecordingRenderer : public Renderer {
-public:
+  public:
     std::vector<Quad> solid;
     size_t textured = 0;
     void drawQuads(Texture2D* texture, BlendFunc, const Quad* quads, size_t count) override {
@@ -79,7 +79,8 @@ TEST(NodeOverlay, DrawsFourEdgesAndACaptionForEachNode) {
     Rect box = framedNodes(s.scene.get())[1].box;
     bool leftEdge = false;
     for (const Quad& q : renderer.solid)
-        leftEdge = leftEdge || (q.bl.x == box.getMinX() && q.bl.y == box.getMinY() && q.tl.y == box.getMaxY());
+        leftEdge =
+            leftEdge || (q.bl.x == box.getMinX() && q.bl.y == box.getMinY() && q.tl.y == box.getMaxY());
     EXPECT_TRUE(leftEdge) << "an edge runs up the picture's left side";
     EXPECT_TRUE(h.events("missing").empty()) << h.traceText();
 }

@@ -388,7 +388,8 @@ PackReport checkPack(const Manifest& manifest, const std::filesystem::path& root
             ++report.assetsChecked;
             const Check check = checkFor(asset.kind);
             if (!check) {
-                report.problems.push_back({asset.path, false, "the checker knows no kind \"" + asset.kind + "\""});
+                report.problems.push_back(
+                    {asset.path, false, "the checker knows no kind \"" + asset.kind + "\""});
                 report.faultyAssets.insert(asset.path);
                 continue;
             }
@@ -407,9 +408,9 @@ std::string summarise(const PackReport& report) {
         if (problem.missing)
             ++missing;
     const size_t faulty = report.faultyAssets.size();
-    std::string line = std::to_string(report.assetsChecked) + " assets checked: " +
-                       std::to_string(report.assetsChecked - faulty) + " fine, " + std::to_string(faulty) +
-                       " with problems";
+    std::string line = std::to_string(report.assetsChecked) +
+                       " assets checked: " + std::to_string(report.assetsChecked - faulty) + " fine, " +
+                       std::to_string(faulty) + " with problems";
     if (!report.problems.empty())
         line += " (" + std::to_string(missing) + (missing == 1 ? " file" : " files") + " missing, " +
                 std::to_string(report.problems.size() - missing) + " malformed)";

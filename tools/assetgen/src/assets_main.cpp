@@ -23,16 +23,17 @@ int usage(const char* program) {
 
 int help(const char* program) {
     std::printf(kUsage, program, program);
-    std::printf("\n"
-                "check DIR               reads the asset folder DIR against the manifest: every picture, atlas,\n"
-                "                        sound, content list, particle file, animation, map and font the game\n"
-                "                        names must be there and must read. Prints one line per file at fault\n"
-                "                        (\"PATH: missing\" or \"PATH: malformed: WHY\") and a summary of the\n"
-                "                        assets with problems on standard error. Exit 0: complete; 1: problems;\n"
-                "                        2: the folder or the manifest cannot be read.\n"
-                "--manifest MANIFEST_DIR the manifest folder (default: %s)\n"
-                "--help, -h              this text\n",
-                TUFFLES_MANIFEST_DIR);
+    std::printf(
+        "\n"
+        "check DIR               reads the asset folder DIR against the manifest: every picture, atlas,\n"
+        "                        sound, content list, particle file, animation, map and font the game\n"
+        "                        names must be there and must read. Prints one line per file at fault\n"
+        "                        (\"PATH: missing\" or \"PATH: malformed: WHY\") and a summary of the\n"
+        "                        assets with problems on standard error. Exit 0: complete; 1: problems;\n"
+        "                        2: the folder or the manifest cannot be read.\n"
+        "--manifest MANIFEST_DIR the manifest folder (default: %s)\n"
+        "--help, -h              this text\n",
+        TUFFLES_MANIFEST_DIR);
     return 0;
 }
 
