@@ -40,12 +40,12 @@ constexpr int kSauceNumberOffset = 6;
 constexpr int kSauceZ = 7;
 constexpr int kBiteZ = 10;
 
+// Stretched to the window's size, though set above its centre.
+const LayoutEntry kBackground{.name = "s35bg.png", .place = {640, 468}, .z = 1};
 const LayoutEntry kLayout[] = {
-    {.name = "s35bg.png", .place = {640, 468}, .z = 1},
     {.name = "s35car.png", .place = {640, 384}, .z = 3, .scaleX = 1.25f},
     {.name = "s35dog1.png", .place = {653, 508}, .z = 2, .tag = kDogTag},
 };
-constexpr size_t kBackgroundEntry = 0;
 
 const LayoutEntry kShadow{.name = "s35shadow.png", .place = {34, 109}, .tag = kShadowTag};
 const Vec2 kBottleAnchor{0.5f, 0.8f};
@@ -140,7 +140,8 @@ bool DogLayer::init() {
     setTouchEnabled(true);
 
     loadAtlas(kAtlas);
-    stretchToWindow(buildLayout(this, kLayout)[kBackgroundEntry]);
+    addCoverBackground(kBackground);
+    buildLayout(this, kLayout);
 
     runAction(Sequence::create(
         {DelayTime::create(kFirstRowDelaySeconds), CallFunc::create([this] { addBread(); }),
