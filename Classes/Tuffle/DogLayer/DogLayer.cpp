@@ -187,7 +187,7 @@ void DogLayer::bringInRow(const DogRow& row) {
         }
         piece->setPosition(row.startX + row.startStep * static_cast<float>(k), row.y);
         piece->setRotation(static_cast<float>(random32() % kTurnRange) + kLeastTurnDegrees);
-        const Vec2 place{(kRowFirstFraction + kRowStepFraction * static_cast<float>(k)) * width, row.y};
+        const Vec2 place{kRowFirstFraction * width + kRowStepFraction * width * static_cast<float>(k), row.y};
         piece->runAction(
             Spawn::create({MoveTo::create(kSlideSeconds, place), RotateTo::create(kSlideSeconds, 0)}));
         addChild(piece, row.z, row.firstTag + k);
