@@ -3,6 +3,7 @@
 #include "Factory.h"
 #include "FrameAnimation.h"
 #include "Layout.h"
+#include "PersonalApi.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/Random.h"
@@ -112,8 +113,9 @@ const DogRow kBreadRow{"s35bread", kFirstBreadTag, 5, 1025, 290, 138, kStageBrea
 const DogRow kSausageRow{"s35chang", kFirstSausageTag, 4, 1025, 290, 138, kStageSausage, false};
 const DogRow kBottleRow{"s35bottle", kFirstBottleTag, 8, 1036, 280, 275, kStageSauce, true};
 
+// Frames of this game are numbered without leading zeros.
 std::string numbered(const char* base, int number) {
-    return base + std::to_string(number) + ".png";
+    return PersonalApi::frameName(base, number, 1);
 }
 
 }  // namespace
