@@ -154,8 +154,9 @@ TEST_F(GeneratedPack, WinScreenListNamesFramesOfTheAtlasesItLoads) {
     }
 }
 
-// Where a screen draws something behind a picture that must show (the loaves in the crocodile's
-// basket, the dog's street above its car), the picture's top is see-through and the rest opaque.
+// Where a screen draws something behind a picture that must show (the crocodile's loaves in the
+// basket and in the opened gift box, the dog's street above its car), the picture's top is
+// see-through and the rest opaque.
 TEST_F(GeneratedPack, PicturesOpenAtTheTopShowWhatIsBehindThem) {
     struct Case {
         const char* picture;  // a picture file, or the page of the atlas holding the frame
@@ -165,6 +166,8 @@ TEST_F(GeneratedPack, PicturesOpenAtTheTopShowWhatIsBehindThem) {
     };
     const Case cases[] = {
         {"iPad/Tuffle/crocodileLayer/images/basket.png", nullptr, nullptr, 80},
+        {"iPad/Tuffle/crocodileLayer/images/croc_pics.png",
+         "iPad/Tuffle/crocodileLayer/images/croc_pics.plist", "s34gift2_10.png", 80},
         {"iPad/Tuffle/DogLayer/images/dog_pics.png", "iPad/Tuffle/DogLayer/images/dog_pics.plist",
          "s35car.png", 284},
     };
