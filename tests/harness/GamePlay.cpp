@@ -21,6 +21,14 @@ engine::Node* GameSession::openThroughLoader(TargetScenes scene, int gameId, con
     return game();
 }
 
+engine::Node* GameSession::openScene(engine::RefPtr<engine::Scene> scene, const std::string& layerClass) {
+    layerClass_ = layerClass;
+    engine::Director::getInstance()->runWithScene(std::move(scene));
+    h.frame();
+    openedAt = h.now();
+    return game();
+}
+
 namespace {
 
 std::vector<engine::Sprite*> layerSprites(engine::Node* layer,

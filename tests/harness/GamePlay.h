@@ -23,6 +23,8 @@ class GameSession {
     engine::Node* openAnimalGame(GameId id, const std::string& layerClass) {
         return openThroughLoader(AnimalGameScene, toInt(id), layerClass);
     }
+    // Runs a game's own scene, built the way the loader would build it, for one frame.
+    engine::Node* openScene(engine::RefPtr<engine::Scene> scene, const std::string& layerClass);
     // The game's layer in the running scene; null once the scene has changed.
     engine::Node* game() const { return layerClass_.empty() ? nullptr : h.findByClass(layerClass_); }
 
