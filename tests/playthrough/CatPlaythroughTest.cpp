@@ -271,7 +271,7 @@ TEST_P(CatPlaythrough, OpenedFromTheMainScreenCaughtByDraggingWonReplayedAndLeft
     EXPECT_TRUE(s.events("missing").empty()) << s.traceText();
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, CatPlaythrough, ::testing::Values(3, 17, 42),
+INSTANTIATE_TEST_SUITE_P(Seeds, CatPlaythrough, ::testing::Values(3, 7, 17, 19, 42),
                          [](const ::testing::TestParamInfo<int>& seed) {
                              return "seed" + std::to_string(seed.param);
                          });

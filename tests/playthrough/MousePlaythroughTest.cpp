@@ -144,7 +144,7 @@ TEST_P(MousePlaythrough, OpenedFromTheMainScreenEveryAcornTappedWonReplayedAndLe
     EXPECT_TRUE(s.events("missing").empty()) << s.traceText();
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, MousePlaythrough, ::testing::Values(3, 17, 42),
+INSTANTIATE_TEST_SUITE_P(Seeds, MousePlaythrough, ::testing::Values(3, 11, 16, 17, 42),
                          [](const ::testing::TestParamInfo<int>& seed) {
                              return "seed" + std::to_string(seed.param);
                          });
