@@ -1,6 +1,6 @@
 #pragma once
-// A renderer that draws nothing: it counts the quads and batches it is handed, so a bench can time
-// the frame's own work and report how much it would draw.
+// A renderer that draws nothing and only counts what each frame hands it, the quads and the batches
+// they come in, so that a bench times the game and the engine rather than a graphics driver.
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
