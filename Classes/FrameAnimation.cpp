@@ -30,7 +30,14 @@ std::vector<std::string> FrameAnimation::frameNames() const {
     return names;
 }
 
-RefPtr<Action> makeFrameAnimation(const FrameAnimation& animation) {
+float FrameAnimation::onceSeconds() const {
+    return static_cast<float>(frameNumbers().size()) * secondsPerFrame + pauseSeconds;
+}
+
+namespace {
+
+// One play with its pause; nothing when no frame is in the frame cache.
+RefPtr<ActionInterval> playOnce(const FrameAnimation& animation) {
     std::vector<RefPtr<SpriteFrame>> frames;
     for (const std::string& name : animation.frameNames())
         if (SpriteFrame* frame = SpriteFrameCache::instance().spriteFrameByName(name))
@@ -41,9 +48,22 @@ RefPtr<Action> makeFrameAnimation(const FrameAnimation& animation) {
         Animate::create(Animation::create(std::move(frames), animation.secondsPerFrame));
     if (animation.pauseSeconds > 0)
         once = Sequence::create({once, DelayTime::create(animation.pauseSeconds)});
-    if (animation.forever)
+    return once;
+}
+
+}  // namespace
+
+RefPtr<Action> makeFrameAnimation(const FrameAnimation& animation) {
+    RefPtr<ActionInterval> once = playOnce(animation);
+    if (once && animation.forever)
         return RepeatForever::create(once);
     return once;
+}
+
+RefPtr<FiniteTimeAction> makeTimedFrameAnimation(const FrameAnimation& animation) {
+    if (RefPtr<ActionInterval> once = playOnce(animation))
+        return once;
+    return DelayTime::create(animation.onceSeconds());
 }
 
 bool runFrameAnimation(Node* node, const FrameAnimation& animation) {

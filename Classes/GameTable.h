@@ -8,11 +8,20 @@
 #include "engine/Layer.h"
 
 using SceneFactory = engine::RefPtr<engine::Scene> (*)();
+// A game played at a level the loader draws afresh at every opening.
+using LevelSceneFactory = engine::RefPtr<engine::Scene> (*)(int level);
 
 struct AnimalGame {
     GameId id;
     const char* eventName;
     SceneFactory build;
+    // Set instead of `build` for a game with levels; the loader draws one of `levelCount` by masking
+    // a random number, so the count is a power of two (checked where the table is written).
+    LevelSceneFactory buildAtLevel = nullptr;
+    int levelCount = 0;
+
+    // The bits of a random number that draw a level.
+    constexpr unsigned levelMask() const { return static_cast<unsigned>(levelCount) - 1; }
 };
 
 struct PuzzleGame {

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "CountingRenderer.h"
 #include "GameTable.h"
 #include "Harness.h"
 #include "LoadingLayer.h"
@@ -17,17 +18,6 @@ using namespace engine;
 namespace {
 
 constexpr double kSettleSeconds = 2.0;
-
-class CountingRenderer : public Renderer {
-  public:
-    void drawQuads(Texture2D* /*texture*/, BlendFunc /*blend*/, const Quad* quads, size_t count) override {
-        benchmark::DoNotOptimize(quads);
-        this->quads += count;
-        ++batches;
-    }
-    size_t quads = 0;
-    size_t batches = 0;
-};
 
 void runGameFrames(benchmark::State& state, TargetScenes scene, int gameId) {
     tuffles::testing::Harness h;
@@ -48,7 +38,7 @@ void runGameFrames(benchmark::State& state, TargetScenes scene, int gameId) {
 // Registered at start-up from the table, so each game that lands is measured with no change here.
 const bool kRegistered = [] {
     for (const AnimalGame& game : animalGames())
-        if (game.build)
+        if (game.build || game.buildAtLevel)
             benchmark::RegisterBenchmark(
                 ("GameFrame/" + std::string(game.eventName)).c_str(),
                 [id = toInt(game.id)](benchmark::State& state) { runGameFrames(state, AnimalGameScene, id); })

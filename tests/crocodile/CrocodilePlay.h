@@ -5,9 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Harness.h"
-#include "LoadingLayer.h"
-#include "engine/Director.h"
+#include "GamePlay.h"
 #include "engine/Random.h"
 #include "engine/Sprite.h"
 
@@ -32,35 +30,18 @@ struct Pull {
     double firstSoundAt = 0;
 };
 
-class CrocodilePlay : public ::testing::Test {
+class CrocodilePlay : public tuffles::testing::GamePlay {
   protected:
     void openGame(uint32_t seed = 1) {
         h.clearTrace();
         engine::Random::instance().seed(seed);
-        engine::Director::getInstance()->runWithScene(
-            LoadingLayer::initWithTargetLayer(AnimalGameScene, 102));
-        // A game already running gives way to the loader at the next frame.
-        h.frame();
-        const double limit = h.now() + 2;
-        while (!layer() && h.now() < limit) h.frame();
-        ASSERT_NE(layer(), nullptr) << h.traceText();
-        builtAt = h.now();
+        ASSERT_NE(openAnimalGame(GameId::Crocodile, "CrocodileLayer"), nullptr) << h.traceText();
+        builtAt = openedAt;
     }
     void SetUp() override { openGame(); }
-    void TearDown() override { EXPECT_TRUE(h.events("missing").empty()) << h.traceText(); }
 
-    engine::Node* layer() const { return h.findByClass("CrocodileLayer"); }
-    engine::Node* winScreen() const { return h.findByClass("SKWinLayer"); }
-    // The layer's sprites showing a frame or picture whose name starts with the prefix.
-    std::vector<engine::Sprite*> showing(const std::string& prefix) const {
-        std::vector<engine::Sprite*> found;
-        if (engine::Node* l = layer())
-            for (const auto& child : l->getChildren())
-                if (auto* s = dynamic_cast<engine::Sprite*>(child.get()))
-                    if (s->displayName().rfind(prefix, 0) == 0)
-                        found.push_back(s);
-        return found;
-    }
+    engine::Node* layer() const { return game(); }
+    std::vector<engine::Sprite*> showing(const std::string& prefix) const { return spritesShowing(prefix); }
     engine::Sprite* crocodile() const {
         auto found = showing("s34croc");
         return found.empty() ? nullptr : found.front();
@@ -71,29 +52,15 @@ class CrocodilePlay : public ::testing::Test {
     }
     std::string crocFrame() const { return crocodile() ? crocodile()->displayName() : std::string(); }
 
-    std::vector<const tuffles::testing::TraceEvent*> playsMatching(const std::string& prefix) const {
-        std::vector<const tuffles::testing::TraceEvent*> found;
-        for (const auto* e : h.events("effect"))
-            if (e->str("op") == "play" && e->str("file").rfind(prefix, 0) == 0)
-                found.push_back(e);
-        return found;
-    }
-    size_t plays(const std::string& file) const {
-        size_t n = 0;
-        for (const auto* e : h.events("effect", "file", file))
-            if (e->str("op") == "play")
-                ++n;
-        return n;
-    }
 
     // Touches the crocodile and plays the pull out; answers what came up.
     Pull pull() {
         Pull p;
         p.touchedAt = h.now();
         size_t gifts = plays(kGiftSound);
-        size_t junk = playsMatching("crocs_laji").size();
+        size_t junk = playsStartingWith("crocs_laji");
         h.tap(kOnCrocodile.x, kOnCrocodile.y);
-        while (plays(kGiftSound) == gifts && playsMatching("crocs_laji").size() == junk &&
+        while (plays(kGiftSound) == gifts && playsStartingWith("crocs_laji") == junk &&
                h.now() < p.touchedAt + 1)
             h.frame();
         p.gift = plays(kGiftSound) > gifts;
@@ -113,7 +80,6 @@ class CrocodilePlay : public ::testing::Test {
         return 0;
     }
 
-    tuffles::testing::Harness h;
     double builtAt = 0;
 };
 

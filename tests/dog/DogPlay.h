@@ -6,9 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Harness.h"
-#include "LoadingLayer.h"
-#include "engine/Director.h"
+#include "GamePlay.h"
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
 
@@ -28,55 +26,20 @@ constexpr const char* kSlideSound = "iPad/Tuffle/DogLayer/audio/s35in.wav";
 // The three row places.
 constexpr float kRowX[] = {275.2f, 637.44f, 999.68f};
 
-class DogPlay : public ::testing::Test {
+class DogPlay : public tuffles::testing::GamePlay {
   protected:
     void SetUp() override {
-        engine::Director::getInstance()->runWithScene(
-            LoadingLayer::initWithTargetLayer(AnimalGameScene, 103));
-        while (!layer() && h.now() < 2) h.frame();
-        ASSERT_NE(layer(), nullptr) << h.traceText();
-        builtAt = h.now();
+        ASSERT_NE(openAnimalGame(GameId::Dog, "DogLayer"), nullptr) << h.traceText();
+        builtAt = openedAt;
     }
-    void TearDown() override { EXPECT_TRUE(h.events("missing").empty()) << h.traceText(); }
 
-    engine::Node* layer() const { return h.findByClass("DogLayer"); }
-    engine::Node* winScreen() const { return h.findByClass("SKWinLayer"); }
-    // The layer's sprites with the tag, in drawing order (the back button's menu is no sprite).
-    std::vector<engine::Sprite*> sprites(int tag) const {
-        std::vector<engine::Sprite*> found;
-        if (engine::Node* l = layer())
-            for (const auto& child : l->getChildren())
-                if (auto* s = dynamic_cast<engine::Sprite*>(child.get()); s && child->getTag() == tag)
-                    found.push_back(s);
-        return found;
-    }
+    engine::Node* layer() const { return game(); }
+    std::vector<engine::Sprite*> sprites(int tag) const { return spritesTagged(tag); }
     engine::Sprite* sprite(int tag) const {
         auto found = sprites(tag);
         return found.empty() ? nullptr : found.front();
     }
-    std::vector<engine::Sprite*> showing(const std::string& prefix) const {
-        std::vector<engine::Sprite*> found;
-        if (engine::Node* l = layer())
-            for (const auto& child : l->getChildren())
-                if (auto* s = dynamic_cast<engine::Sprite*>(child.get()))
-                    if (s->displayName().rfind(prefix, 0) == 0)
-                        found.push_back(s);
-        return found;
-    }
-    size_t plays(const std::string& file) const {
-        size_t n = 0;
-        for (const auto* e : h.events("effect", "file", file))
-            if (e->str("op") == "play")
-                ++n;
-        return n;
-    }
-    std::vector<double> playTimes(const std::string& file) const {
-        std::vector<double> out;
-        for (const auto* e : h.events("effect", "file", file))
-            if (e->str("op") == "play")
-                out.push_back(e->t());
-        return out;
-    }
+    std::vector<engine::Sprite*> showing(const std::string& prefix) const { return spritesShowing(prefix); }
     // Waits until the row that slides in at `rowAt` seconds after the build takes touches.
     void waitForRow(double rowAt) { h.advance(builtAt + rowAt + 0.8 - h.now()); }
     // Touches the item with the tag and moves the finger a little: it is taken.
@@ -106,7 +69,6 @@ class DogPlay : public ::testing::Test {
         return touched;
     }
 
-    tuffles::testing::Harness h;
     double builtAt = 0;
 };
 

@@ -27,6 +27,10 @@ public:
     // The whole file at a full path, on any thread.
     static std::optional<std::vector<uint8_t>> readPath(const std::string& path);
 
+    // Whether a name read from content may stand for one part of a file name ("apple" in
+    // "pic/%s.png"): not empty, no folder separator, no "..", no control character.
+    static bool isPlainName(const std::string& name);
+
     // Where the game may write (ends with '/'); created on demand.
     void setWritablePath(std::string path);
     const std::string& writablePath() const { return writablePath_; }
