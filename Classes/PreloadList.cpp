@@ -14,6 +14,10 @@ std::string preloadKey(TargetScenes targetScene, int wayToInToLayer) {
 std::vector<std::string> picturesToPreload(const std::string& key) {
     std::vector<std::string> pictures;
     auto text = FileUtils::instance().readText(kPreloadListFile);
+#ifdef TUFFLES_BUILT_PRELOAD_LIST
+    if (!text)
+        text = FileUtils::instance().readText(TUFFLES_BUILT_PRELOAD_LIST);
+#endif
     if (!text)
         return pictures;
     rapidjson::Document doc;

@@ -1,7 +1,8 @@
 #pragma once
-// The pack's list of the pictures each scene asks for while it is built (written for the generated
-// pack by tuffles-preload-list), handed to the texture preloader before the scene is built. A pack
-// without the list, or a scene it does not name, is simply not preloaded.
+// The list of the pictures each scene asks for while it is built, handed to the texture preloader
+// before the scene is built: "preload-pictures.json" of the asset folder when it has one, else the
+// list the build wrote for its generated pack (tuffles-preload-list). A scene that no list names is
+// simply not preloaded.
 #include <string>
 #include <vector>
 

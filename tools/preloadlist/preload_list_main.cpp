@@ -1,10 +1,10 @@
-// tuffles-preload-list PACK_DIR: writes PACK_DIR/preload-pictures.json, the pictures each scene asks
-// for while it is built and in its first second, found by building every scene of the loader's table
+// tuffles-preload-list PACK_DIR OUT_FILE: writes the preload list of the pack, the pictures each scene
+// asks for while it is built and in its first second, found by building every scene of the loader's table
 // (and the main screen) against the pack, headless, a few times with different random draws. The
-// loading scene hands its game's list to the texture preloader; a pack without the file simply is
-// not preloaded.
+// loading scene hands its game's list to the texture preloader.
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -100,11 +100,12 @@ void addEntry(std::string& out, const std::string& key, const std::set<std::stri
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: tuffles-preload-list PACK_DIR\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: tuffles-preload-list PACK_DIR OUT_FILE\n");
         return 2;
     }
     const std::string pack = argv[1];
+    const std::string path = argv[2];
     FileUtils::instance().setSearchPaths({pack});
     tuffles::LocalActivity host;
     HostCalls::setCurrent(&host.calls());
@@ -139,7 +140,8 @@ int main(int argc, char** argv) {
     freshEngine(0);
     HostCalls::setCurrent(nullptr);
 
-    const std::string path = pack + "/" + kPreloadListFile;
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
     std::ofstream file(path, std::ios::trunc);
     file << out;
     if (!file) {

@@ -1,0 +1,92 @@
+// Memory over scene changes: main screen → game (through the loading scene) → main screen, 200
+// times for each game of the loader's table, drawn through the GL ES 2 renderer offscreen. The
+// counters are the resident set and the heap in use after the first 10 cycles and after the last:
+// they are expected to be back at their level.
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "GameTable.h"
+#include "GlContext.h"
+#include "Harness.h"
+#include "LoadingLayer.h"
+#include "MainLayer.h"
+#include "Navigation.h"
+#include "engine/Clock.h"
+#include "engine/Director.h"
+#include "engine/GLES2Renderer.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kCycles = 200;
+constexpr int kSettledCycles = 10;
+constexpr double kInGameSeconds = 1.5;
+constexpr double kOnMainSeconds = 1.0;
+constexpr double kMiB = 1024.0 * 1024.0;
+
+double residentMiB() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / kMiB;
+}
+
+double heapMiB() { return double(mallinfo2().uordblks) / kMiB; }
+
+void BM_Cycles(benchmark::State& state, int gameId) {
+    std::string why;
+    auto gl = tuffles::GlContext::openOffscreen(int(Director::kDesignWidth), int(Director::kDesignHeight), why);
+    if (!gl) {
+        state.SkipWithError(("no GL context: " + why).c_str());
+        return;
+    }
+    for (auto _ : state) {
+        tuffles::testing::Harness h;
+        GLES2Renderer renderer;
+        renderer.setViewportSize(int(Director::kDesignWidth), int(Director::kDesignHeight));
+        Director::getInstance()->setRenderer(&renderer);
+        WallClock::set(1500703630 + 86400);
+        curAniIndex = 1;
+        isFirstCome = false;
+        Director::getInstance()->runWithScene(MainLayer::scene());
+        double rssSettled = 0, heapSettled = 0;
+        for (int cycle = 1; cycle <= kCycles; ++cycle) {
+            Director::getInstance()->replaceScene(LoadingLayer::initWithTargetLayer(AnimalGameScene, gameId));
+            h.advance(kInGameSeconds);
+            goToMainScreen();
+            h.advance(kOnMainSeconds);
+            if (cycle == kSettledCycles) {
+                malloc_trim(0);
+                rssSettled = residentMiB();
+                heapSettled = heapMiB();
+            }
+        }
+        malloc_trim(0);
+        state.counters["rss_mib_at_10"] = rssSettled;
+        state.counters["rss_mib_at_200"] = residentMiB();
+        state.counters["heap_mib_at_10"] = heapSettled;
+        state.counters["heap_mib_at_200"] = heapMiB();
+        Director::getInstance()->setRenderer(nullptr);
+        Director::getInstance()->reset();
+        WallClock::set(std::nullopt);
+    }
+}
+
+const bool kRegistered = [] {
+    for (const AnimalGame& game : animalGames())
+        if (game.build)
+            benchmark::RegisterBenchmark(("Cycles/" + std::string(game.eventName)).c_str(),
+                                         [id = toInt(game.id)](benchmark::State& state) { BM_Cycles(state, id); })
+                ->Iterations(1)
+                ->Unit(benchmark::kSecond);
+    return true;
+}();
+
+}  // namespace

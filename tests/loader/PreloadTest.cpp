@@ -1,0 +1,73 @@
+// The loading scene has its game's pictures decoded ahead while it shows: by the frame that builds
+// the game they are ready, and the game's first second takes each one it asks for; what is left is
+// only what this run's random draws did not ask for.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "GameTable.h"
+#include "Harness.h"
+#include "LoadingLayer.h"
+#include "PreloadList.h"
+#include "engine/Director.h"
+#include "engine/TextureCache.h"
+#include "engine/TexturePreloader.h"
+
+using namespace engine;
+using tuffles::testing::Harness;
+
+namespace {
+
+constexpr double kLoadingSeconds = 0.6;
+constexpr unsigned kFramesBeforeTheBuild = 34;
+
+struct Opening {
+    std::string name;
+    TargetScenes scene;
+    int game;
+};
+
+std::vector<Opening> everyOpening() {
+    std::vector<Opening> out;
+    for (const AnimalGame& game : animalGames())
+        if (game.build)
+            out.push_back({game.eventName, AnimalGameScene, toInt(game.id)});
+    for (const PuzzleGame& puzzle : puzzleGames())
+        if (puzzle.build)
+            out.push_back({"scene " + std::to_string(int(puzzle.sceneId)), puzzle.sceneId, 0});
+    return out;
+}
+
+TEST(Preload, EveryGameFindsThePicturesItAsksForDecodedAhead) {
+    for (const Opening& opening : everyOpening()) {
+        SCOPED_TRACE(opening.name);
+        Harness h;
+        std::vector<std::string> listed = picturesToPreload(preloadKey(opening.scene, opening.game));
+        ASSERT_FALSE(listed.empty()) << "the build lists every game of the table";
+        Director::getInstance()->runWithScene(LoadingLayer::initWithTargetLayer(opening.scene, opening.game));
+        h.frames(kFramesBeforeTheBuild);
+        Scene* loading = Director::getInstance()->getRunningScene();
+        std::vector<std::string> ahead;
+        for (const auto& name : listed)
+            if (!TextureCache::instance().textureForKey(name))
+                ahead.push_back(name);
+        const size_t expected = ahead.size();
+        // The worker has no deadline; the test's time-out bounds it.
+        while (TexturePreloader::instance().readyCount() < expected)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        h.advance(kLoadingSeconds);
+        EXPECT_NE(Director::getInstance()->getRunningScene(), loading);
+        h.advance(1.0);
+        size_t unasked = 0;
+        for (const auto& name : ahead)
+            if (!TextureCache::instance().textureForKey(name))
+                ++unasked;
+        EXPECT_LT(unasked, ahead.size()) << "the game asked for none of its listed pictures";
+        EXPECT_EQ(TexturePreloader::instance().readyCount(), unasked);
+        EXPECT_TRUE(h.events("missing").empty()) << h.traceText();
+    }
+}
+
+}  // namespace
