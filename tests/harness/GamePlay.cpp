@@ -63,6 +63,14 @@ std::vector<double> GameSession::playTimes(const std::string& file) const {
     return out;
 }
 
+size_t GameSession::playsStartingWith(const std::string& prefix) const {
+    size_t n = 0;
+    for (const auto* e : h.events("effect"))
+        if (e->str("op") == "play" && e->str("file").rfind(prefix, 0) == 0)
+            ++n;
+    return n;
+}
+
 engine::Menu* GameSession::winButtons() const {
     engine::Node* win = winScreen();
     if (!win)

@@ -35,6 +35,8 @@ class GameSession {
 
     size_t plays(const std::string& file) const;
     std::vector<double> playTimes(const std::string& file) const;
+    // Plays of any effect whose file name starts with the prefix (one of a numbered set of sounds).
+    size_t playsStartingWith(const std::string& prefix) const;
     // Advances frame by frame until the condition holds; answers the time it held, nothing when it
     // did not within the limit.
     template <class Condition>
