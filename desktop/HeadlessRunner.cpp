@@ -13,75 +13,102 @@
 
 namespace tuffles {
 
-void runCommands(const std::vector<Command>& commands, Host& host, const Options& options,
-                 const ScreenshotFn& screenshot) {
-    engine::FrameDriver driver;
+void ScriptPlayer::run(const Command& c) {
     auto* director = engine::Director::getInstance();
     auto point = [](const Command& c, size_t i) {
         return engine::Vec2(static_cast<float>(c.numbers[i]), static_cast<float>(c.numbers[i + 1]));
     };
-    for (const Command& c : commands) {
+    {
         switch (c.kind) {
-            case CommandKind::Wait: driver.advance(c.numbers[0]); break;
-            case CommandKind::Frames: driver.frames(static_cast<unsigned>(c.numbers[0])); break;
+            case CommandKind::Wait: driver_.advance(c.numbers[0]); break;
+            case CommandKind::Frames: driver_.frames(static_cast<unsigned>(c.numbers[0])); break;
             case CommandKind::Down:
-                driver.touchDown(point(c, 0));
-                driver.frame();
+                driver_.touchDown(point(c, 0));
+                driver_.frame();
                 break;
             case CommandKind::Move:
-                driver.touchMove(point(c, 0));
-                driver.frame();
+                driver_.touchMove(point(c, 0));
+                driver_.frame();
                 break;
             case CommandKind::Up:
-                driver.touchUp(point(c, 0));
-                driver.frame();
+                driver_.touchUp(point(c, 0));
+                driver_.frame();
                 break;
             case CommandKind::Cancel:
-                driver.touchCancel(point(c, 0));
-                driver.frame();
+                driver_.touchCancel(point(c, 0));
+                driver_.frame();
                 break;
-            case CommandKind::Tap: driver.tap(point(c, 0)); break;
-            case CommandKind::Drag: driver.drag(point(c, 0), point(c, 2), c.numbers[4]); break;
-            case CommandKind::Back: driver.backKey(); break;
-            case CommandKind::MovieEnd: host.movieEnd(); break;
-            case CommandKind::QuitConfirm: host.quitConfirm(); break;
-            case CommandKind::QuitCancel: host.quitCancel(); break;
-            case CommandKind::Background: host.background(); break;
-            case CommandKind::Foreground: host.foreground(); break;
-            case CommandKind::SurfaceLost: host.surfaceLost(); break;
-            case CommandKind::NetworkOn: host.setNetwork(true); break;
-            case CommandKind::NetworkOff: host.setNetwork(false); break;
+            case CommandKind::Tap: driver_.tap(point(c, 0)); break;
+            case CommandKind::Drag: driver_.drag(point(c, 0), point(c, 2), c.numbers[4]); break;
+            case CommandKind::Back: driver_.backKey(); break;
+            case CommandKind::MovieEnd: host_.movieEnd(); break;
+            case CommandKind::QuitConfirm: host_.quitConfirm(); break;
+            case CommandKind::QuitCancel: host_.quitCancel(); break;
+            case CommandKind::Background: host_.background(); break;
+            case CommandKind::Foreground: host_.foreground(); break;
+            case CommandKind::SurfaceLost: host_.surfaceLost(); break;
+            case CommandKind::NetworkOn: host_.setNetwork(true); break;
+            case CommandKind::NetworkOff: host_.setNetwork(false); break;
             case CommandKind::Dump:
                 engine::trace("tree",
                               {{"root", engine::TraceValue::raw(engine::FrameDriver::treeJson(director->getRunningScene()))}});
                 break;
             case CommandKind::Screenshot: {
-                if (options.screenshots.empty() || !screenshot) {
+                if (options_.screenshots.empty() || !screenshot_) {
                     engine::log("screenshot %s skipped: no --screenshots folder", c.name.c_str());
                     break;
                 }
-                std::filesystem::create_directories(options.screenshots);
-                std::string path = (std::filesystem::path(options.screenshots) / (c.name + ".png")).string();
-                if (!screenshot(path)) engine::log("screenshot %s could not be written", path.c_str());
+                std::filesystem::create_directories(options_.screenshots);
+                std::string path = (std::filesystem::path(options_.screenshots) / (c.name + ".png")).string();
+                if (!screenshot_(path)) engine::log("screenshot %s could not be written", path.c_str());
                 break;
             }
         }
     }
 }
 
-int runHeadless(const Options& options, ScreenshotFn screenshot) {
-    std::ifstream in(options.script);
-    if (!in) {
-        std::fprintf(stderr, "tuffles: cannot read script %s\n", options.script.c_str());
-        return 2;
+void runCommands(const std::vector<Command>& commands, Host& host, const Options& options,
+                 const ScreenshotFn& screenshot) {
+    ScriptPlayer player(host, options, screenshot);
+    for (const Command& c : commands) player.run(c);
+}
+
+namespace {
+
+// Runs each line of standard input as it arrives, so a caller can read the trace of one command
+// before it sends the next. Answers the exit code.
+int runStreamedScript(ScriptPlayer& player) {
+    std::string raw;
+    for (int line = 1; std::getline(std::cin, raw); ++line) {
+        ParsedLine parsed = parseScriptLine(raw, line);
+        if (parsed.error) {
+            std::fprintf(stderr, "tuffles: -:%d: %s\n", parsed.error->line, parsed.error->message.c_str());
+            return 2;
+        }
+        if (parsed.command) player.run(*parsed.command);
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    ParsedScript script = parseScript(text.str());
-    if (script.error) {
-        std::fprintf(stderr, "tuffles: %s:%d: %s\n", options.script.c_str(), script.error->line,
-                     script.error->message.c_str());
-        return 2;
+    return 0;
+}
+
+}  // namespace
+
+int runHeadless(const Options& options, ScreenshotFn screenshot) {
+    const bool streamed = options.script == "-";
+    ParsedScript script;
+    if (!streamed) {
+        std::ifstream in(options.script);
+        if (!in) {
+            std::fprintf(stderr, "tuffles: cannot read script %s\n", options.script.c_str());
+            return 2;
+        }
+        std::stringstream text;
+        text << in.rdbuf();
+        script = parseScript(text.str());
+        if (script.error) {
+            std::fprintf(stderr, "tuffles: %s:%d: %s\n", options.script.c_str(), script.error->line,
+                         script.error->message.c_str());
+            return 2;
+        }
     }
 
     std::ofstream traceFile;
@@ -109,9 +136,14 @@ int runHeadless(const Options& options, ScreenshotFn screenshot) {
     applyOptions(options);
     auto host = makeHost(options);
     host->launch();
-    runCommands(script.commands, *host, options, screenshot);
+    ScriptPlayer player(*host, options, screenshot);
+    int code = 0;
+    if (streamed)
+        code = runStreamedScript(player);
+    else
+        for (const Command& c : script.commands) player.run(c);
     if (sink >= 0) engine::Trace::instance().removeSink(sink);
-    return 0;
+    return code;
 }
 
 }  // namespace tuffles

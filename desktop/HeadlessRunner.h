@@ -5,13 +5,30 @@
 #include "Host.h"
 #include "Options.h"
 #include "Script.h"
+#include "engine/FrameDriver.h"
 
 namespace tuffles {
 
 // Writes a PNG of the current frame; false when it cannot.
 using ScreenshotFn = std::function<bool(const std::string& path)>;
 
-// Plays a script against the library in virtual time. Answers the process exit code.
+// Plays script commands one by one against the library in virtual time, with one finger that
+// stays down from one command to the next.
+class ScriptPlayer {
+  public:
+    ScriptPlayer(Host& host, const Options& options, ScreenshotFn screenshot)
+        : host_(host), options_(options), screenshot_(std::move(screenshot)) {}
+    void run(const Command& command);
+
+  private:
+    engine::FrameDriver driver_;
+    Host& host_;
+    const Options& options_;
+    ScreenshotFn screenshot_;
+};
+
+// Plays a script against the library in virtual time; with the script "-", the lines of standard
+// input as they arrive. Answers the process exit code.
 int runHeadless(const Options& options, ScreenshotFn screenshot);
 
 // Runs already parsed commands (for tests of the runner itself).

@@ -88,26 +88,32 @@ std::optional<Command> parseLine(const std::vector<std::string>& words, int line
 
 }  // namespace
 
+ParsedLine parseScriptLine(std::string raw, int line) {
+    ParsedLine result;
+    if (auto hash = raw.find('#'); hash != std::string::npos) raw.erase(hash);
+    std::istringstream words(raw);
+    std::vector<std::string> parts;
+    for (std::string w; words >> w;) parts.push_back(w);
+    if (parts.empty()) return result;
+    std::string why;
+    result.command = parseLine(parts, line, why);
+    if (!result.command) result.error = ScriptError{line, why};
+    return result;
+}
+
 ParsedScript parseScript(const std::string& text) {
     ParsedScript result;
     std::istringstream in(text);
     std::string raw;
     int line = 0;
     while (std::getline(in, raw)) {
-        ++line;
-        if (auto hash = raw.find('#'); hash != std::string::npos) raw.erase(hash);
-        std::istringstream words(raw);
-        std::vector<std::string> parts;
-        for (std::string w; words >> w;) parts.push_back(w);
-        if (parts.empty()) continue;
-        std::string why;
-        auto cmd = parseLine(parts, line, why);
-        if (!cmd) {
-            result.error = ScriptError{line, why};
+        ParsedLine parsed = parseScriptLine(raw, ++line);
+        if (parsed.error) {
+            result.error = parsed.error;
             result.commands.clear();
             return result;
         }
-        result.commands.push_back(*cmd);
+        if (parsed.command) result.commands.push_back(*parsed.command);
     }
     return result;
 }

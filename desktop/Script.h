@@ -31,4 +31,11 @@ struct ParsedScript {
 };
 ParsedScript parseScript(const std::string& text);
 
+// One line: a command, an error naming the line, or neither for a blank or comment line.
+struct ParsedLine {
+    std::optional<Command> command;
+    std::optional<ScriptError> error;
+};
+ParsedLine parseScriptLine(std::string raw, int line);
+
 }  // namespace tuffles

@@ -1,0 +1,114 @@
+#pragma once
+// Plays the real tuffles executable step by step, as a QA script would: each command goes to the
+// runner's standard input, followed by a `dump`, and the session reads the trace up to that dump.
+// What the test aims at is taken from the dumped tree, the way a child aims at what the screen shows.
+#include <sys/types.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Harness.h"
+#include "engine/Geometry.h"
+
+namespace tuffles::testing {
+
+// One node of a dumped tree, as the screen shows it.
+struct SeenNode {
+    std::string cls;
+    int tag = 0;
+    int z = 0;
+    float x = 0, y = 0, sx = 1, sy = 1, rot = 0;
+    bool visible = true;
+    int opacity = 255;
+    // Visible, with every ancestor visible: what the screen can show.
+    bool shown = true;
+    std::string frame;
+    engine::Rect box;
+    std::vector<SeenNode> children;
+
+    engine::Vec2 centre() const { return {box.getMidX(), box.getMidY()}; }
+    // Nodes below this one (itself included), depth first in drawing order.
+    std::vector<const SeenNode*> all(const std::function<bool(const SeenNode&)>& match) const;
+    const SeenNode* first(const std::function<bool(const SeenNode&)>& match) const;
+    const SeenNode* byClass(const std::string& cls) const;
+    // The first node showing the frame or picture (exact name).
+    const SeenNode* showing(const std::string& frame) const;
+    // Nodes whose frame name starts with the prefix.
+    std::vector<const SeenNode*> showingPrefix(const std::string& prefix) const;
+    const SeenNode* childByTag(int tag) const;
+};
+
+// The `root` of a `tree` trace event; nothing for a malformed one.
+std::optional<SeenNode> parseTree(const rapidjson::Value& root);
+
+class RunnerSession {
+  public:
+    // Starts tuffles headless with the script on standard input and the trace on standard output.
+    // The writable folder is a fresh temporary one; extra arguments follow (e.g. "--seed", "7").
+    explicit RunnerSession(std::vector<std::string> extraArgs = {});
+    ~RunnerSession();
+    RunnerSession(const RunnerSession&) = delete;
+    RunnerSession& operator=(const RunnerSession&) = delete;
+
+    // Runs one script line and reads the trace it caused; the tree after it is `tree()`. Answers
+    // the index of its first event in `events()`.
+    size_t send(const std::string& command);
+    std::vector<const TraceEvent*> eventsSince(size_t mark) const;
+    const SeenNode& tree() const { return tree_; }
+    // Every trace event so far (dumps excepted).
+    const std::vector<TraceEvent>& events() const { return events_; }
+    std::vector<const TraceEvent*> events(const std::string& ev) const;
+    std::vector<const TraceEvent*> events(const std::string& ev, const char* key,
+                                          const std::string& value) const;
+    size_t effectPlays(const std::string& file) const;
+    std::string traceText() const;
+    double now() const { return now_; }
+    // The class of the running scene's first child (the layer a game shows), or the scene's class.
+    std::string runningLayer() const;
+
+    // Convenience steps, each one script line.
+    void tap(engine::Vec2 p);
+    void drag(engine::Vec2 from, engine::Vec2 to, double seconds);
+    void wait(double seconds) { send("wait " + std::to_string(seconds)); }
+    // Waits in steps of `step` seconds until the condition on the tree holds; false after `limit`.
+    bool waitUntil(const std::function<bool(const SeenNode&)>& condition, double limit, double step = 0.1);
+
+    // Closes the script; answers the runner's exit code.
+    int finish();
+    bool running() const { return pid_ > 0; }
+
+  private:
+    std::vector<std::string> readUntilDump();
+
+    TempDir dir_;
+    pid_t pid_ = -1;
+    int toRunner_ = -1;
+    int fromRunner_ = -1;
+    std::string pending_;
+    SeenNode tree_;
+    std::vector<TraceEvent> events_;
+    double now_ = 0;
+};
+
+// The main screen as a child uses it: through the intro movie and the title, turning the carousel
+// until the animal whose picture is named is in front, then tapping it.
+class MainScreenRoute {
+  public:
+    explicit MainScreenRoute(RunnerSession& session) : s_(session) {}
+    // From launch to the main screen with its title gone.
+    bool arrive();
+    // Turns the carousel until the picture is the front (largest) animal and taps it; then waits
+    // until the running layer is the game's class.
+    bool openAnimal(const std::string& picture, const std::string& gameLayer);
+    bool openCave(const std::string& gameLayer);
+    bool openCastle(const std::string& gameLayer);
+    // Waits until the running layer is the class.
+    bool waitForLayer(const std::string& layer, double limit = 3);
+
+  private:
+    RunnerSession& s_;
+};
+
+}  // namespace tuffles::testing
