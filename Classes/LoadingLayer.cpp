@@ -2,6 +2,7 @@
 
 #include "GameTable.h"
 #include "JNItools.h"
+#include "Navigation.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
@@ -23,6 +24,16 @@ constexpr float kLabelXFraction = 0.63f;
 constexpr float kLabelYFraction = 0.54f;
 constexpr float kLoadingSeconds = 0.6f;
 constexpr const char* kAnalyticsMethod = "sendMSG_UmengEvent";
+
+// When there is no game to open, the loading scene would be a dead end: the back key then leads
+// to the main screen.
+class LoadingBackKey : public Layer {
+  public:
+    void keyBackClicked() override {
+        setKeypadEnabled(false);
+        goToMainScreen();
+    }
+};
 
 }  // namespace
 
@@ -72,14 +83,17 @@ void LoadingLayer::replaceWithAnimalGame() {
     const AnimalGame* game = findAnimalGame(wayToInToLayer);
     if (!game) {
         log("LoadingLayer: no animal game has the id %d", wayToInToLayer);
+        offerTheWayBack();
         return;
     }
     JNItools::callJavaStaticStringMathod(kAnalyticsMethod, game->eventName);
     RefPtr<Scene> scene = game->build ? game->build() : nullptr;
     if (scene)
         Director::getInstance()->replaceScene(scene);
-    else
+    else {
         log("LoadingLayer: the game %d (%s) is not there yet", game->id, game->eventName);
+        offerTheWayBack();
+    }
     log("in LoadingLayer::ReplaceMySecene()--e--");
 }
 
@@ -88,6 +102,14 @@ void LoadingLayer::replaceWithPuzzle() {
     RefPtr<Scene> scene = puzzle && puzzle->build ? puzzle->build() : nullptr;
     if (scene)
         Director::getInstance()->replaceScene(scene);
-    else
+    else {
         log("LoadingLayer: the scene %d is not there yet", static_cast<int>(targetScene));
+        offerTheWayBack();
+    }
+}
+
+void LoadingLayer::offerTheWayBack() {
+    auto backKey = makeRef<LoadingBackKey>();
+    backKey->setKeypadEnabled(true);
+    addChild(backKey);
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Host.h"
+#include "Monkey.h"
 #include "Options.h"
 #include "Script.h"
 #include "engine/FrameDriver.h"
@@ -17,14 +18,18 @@ using ScreenshotFn = std::function<bool(const std::string& path)>;
 class ScriptPlayer {
   public:
     ScriptPlayer(Host& host, const Options& options, ScreenshotFn screenshot)
-        : host_(host), options_(options), screenshot_(std::move(screenshot)) {}
+        : host_(host), options_(options), screenshot_(std::move(screenshot)),
+          monkey_(driver_, host_, options.seed.value_or(kDefaultMonkeySeed)) {}
     void run(const Command& command);
 
   private:
+    static constexpr uint32_t kDefaultMonkeySeed = 1;
+
     engine::FrameDriver driver_;
     Host& host_;
     const Options& options_;
     ScreenshotFn screenshot_;
+    Monkey monkey_;
 };
 
 // Plays a script against the library in virtual time; with the script "-", the lines of standard

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "Script.h"
 #include "engine/Clock.h"
 #include "engine/FileUtils.h"
 #include "engine/Random.h"
@@ -92,7 +93,7 @@ ParsedOptions parseOptions(int argc, char** argv) {
             }
             o.clock = clock;
         } else {
-            parsed.error = "unknown option " + std::string(arg);
+            parsed.error = "unknown option " + quoteForError(arg);
             return parsed;
         }
     }
