@@ -16,6 +16,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     // Built now, run when the movie ends; the reference taken here passes to the movie controller.
     RefPtr<Scene> scene = MainLayer::scene();
+    if (!scene)
+        return false;
     scene->retain();
     ANDROIDPlayMovie::create(scene.get())->PlayVideo();
     return true;

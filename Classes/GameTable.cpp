@@ -7,14 +7,14 @@
 namespace {
 
 const std::array<AnimalGame, 8> kAnimalGames{{
-    {101, "liongame", &TuffleLionlayer::scene},
-    {102, "crocgame", nullptr},
-    {103, "doggame", nullptr},
-    {104, "catgame", nullptr},
-    {105, "alpacagame", nullptr},
-    {107, "mousegame", nullptr},
-    {108, "elegame", nullptr},
-    {110, "wormgame", nullptr},
+    {GameId::Lion, "liongame", &TuffleLionlayer::scene},
+    {GameId::Crocodile, "crocgame", nullptr},
+    {GameId::Dog, "doggame", nullptr},
+    {GameId::Cat, "catgame", nullptr},
+    {GameId::Alpaca, "alpacagame", nullptr},
+    {GameId::Mouse, "mousegame", nullptr},
+    {GameId::Elephant, "elegame", nullptr},
+    {GameId::Worm, "wormgame", nullptr},
 }};
 
 const std::array<PuzzleGame, 2> kPuzzles{{
@@ -26,7 +26,7 @@ const std::array<PuzzleGame, 2> kPuzzles{{
 
 const AnimalGame* findAnimalGame(int wayToInToLayer) {
     for (const auto& game : kAnimalGames)
-        if (game.id == wayToInToLayer)
+        if (toInt(game.id) == wayToInToLayer)
             return &game;
     return nullptr;
 }
@@ -37,3 +37,7 @@ const PuzzleGame* findPuzzle(TargetScenes sceneId) {
             return &puzzle;
     return nullptr;
 }
+
+std::span<const AnimalGame> allAnimalGames() { return kAnimalGames; }
+
+std::span<const PuzzleGame> allPuzzles() { return kPuzzles; }

@@ -1,13 +1,16 @@
 #pragma once
 // What the scene loader can build: the animal games by game identifier, with their analytics event
 // names, and the puzzles by scene identifier. A game that is not built yet has no factory.
+#include <span>
+
+#include "GameId.h"
 #include "LoadingLayer.h"
 #include "engine/Layer.h"
 
 using SceneFactory = engine::RefPtr<engine::Scene> (*)();
 
 struct AnimalGame {
-    int id;
+    GameId id;
     const char* eventName;
     SceneFactory build;
 };
@@ -20,3 +23,7 @@ struct PuzzleGame {
 // Null for an identifier that names no game.
 const AnimalGame* findAnimalGame(int wayToInToLayer);
 const PuzzleGame* findPuzzle(TargetScenes sceneId);
+
+// Every entry, built or not, in table order.
+std::span<const AnimalGame> allAnimalGames();
+std::span<const PuzzleGame> allPuzzles();

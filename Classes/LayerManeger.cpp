@@ -2,10 +2,12 @@
 
 #include "Navigation.h"
 #include "SKWinLayer.h"
+#include "SharedNames.h"
 #include "engine/Actions.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/Sprite.h"
+#include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 
 using namespace engine;
@@ -13,7 +15,6 @@ using namespace engine;
 namespace {
 
 constexpr const char* kBackImage = "iPad/PublicLayer/image/uiback.png";
-constexpr const char* kClickSound = "iPad/PublicLayer/audio/pubBtnClickAudio.mp3";
 constexpr int kBackButtonTag = 1;
 constexpr float kBackXFraction = 0.05f;
 constexpr float kBackYFraction = 0.9f;
@@ -26,7 +27,10 @@ constexpr int kNoEffect = -1;
 }  // namespace
 
 LayerManeger::~LayerManeger() {
+    // Sprites go first so that the textures of the unloaded atlases are no longer in use.
     removeAllChildren();
+    for (const std::string& atlas : atlasesToUnload)
+        SpriteFrameCache::instance().removeSpriteFramesFromFile(atlas);
     TextureCache::instance().removeUnusedTextures();
 }
 
@@ -70,7 +74,7 @@ void LayerManeger::BackTuffleMain(Ref* /*sender*/) {
     backEnabled = false;
     if (currentEffectId != kNoEffect)
         AudioEngine::instance().stopAllEffects();
-    AudioEngine::instance().playEffect(kClickSound);
+    AudioEngine::instance().playEffect(shared::kClickSound);
     goToMainScreen();
 }
 
@@ -94,4 +98,50 @@ void LayerManeger::winLayerToMain() {
 void LayerManeger::AutoBackTuffleMain() {
     if (currentEffectId != kNoEffect)
         AudioEngine::instance().stopEffect(static_cast<unsigned>(currentEffectId));
+}
+
+void LayerManeger::WinLayer() {
+    whichLayerWin(toInt(ownId));
+    winLayerToMain();
+}
+
+int LayerManeger::playEffect(const std::string& file, bool loop) {
+    currentEffectId = static_cast<int>(AudioEngine::instance().playEffect(file, loop));
+    return currentEffectId;
+}
+
+void LayerManeger::afterDelay(float seconds, std::function<void()> step) {
+    runAction(Sequence::create({DelayTime::create(seconds), CallFunc::create(std::move(step))}));
+}
+
+void LayerManeger::loadAtlas(const std::string& plistFile, AtlasStay stay) {
+    SpriteFrameCache::instance().addSpriteFramesWithFile(plistFile);
+    if (stay == AtlasStay::Unloaded)
+        atlasesToUnload.push_back(plistFile);
+}
+
+Sprite* LayerManeger::addCoverBackground(const std::string& picture, int z, int tag) {
+    auto background = Sprite::create(picture);
+    if (!background)
+        return nullptr;
+    Size win = Director::getInstance()->getWinSize();
+    background->setPosition(win.width / 2, win.height / 2);
+    const Size& size = background->getContentSize();
+    if (size.width > 0 && size.height > 0)
+        background->setScale(win.width / size.width, win.height / size.height);
+    addChild(background, z, tag);
+    return background.get();
+}
+
+Sprite* LayerManeger::showWordCue(const WordCue& cue) {
+    LayoutEntry entry{cue.picture, cue.from, cue.place, cue.z, cue.tag};
+    auto word = makeLayoutSprite(entry);
+    if (word) {
+        addChild(word, cue.z, cue.tag);
+        word->runAction(
+            Sequence::create({DelayTime::create(cue.showSeconds), FadeOut::create(cue.fadeSeconds)}));
+    }
+    if (cue.sound)
+        playEffect(cue.sound);
+    return word.get();
 }

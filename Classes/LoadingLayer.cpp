@@ -1,6 +1,7 @@
 #include "LoadingLayer.h"
 
 #include "GameTable.h"
+#include "HostContract.h"
 #include "JNItools.h"
 #include "Navigation.h"
 #include "engine/Actions.h"
@@ -23,7 +24,6 @@ const Color3B kLoadingTextColour{255, 204, 0};
 constexpr float kLabelXFraction = 0.63f;
 constexpr float kLabelYFraction = 0.54f;
 constexpr float kLoadingSeconds = 0.6f;
-constexpr const char* kAnalyticsMethod = "sendMSG_UmengEvent";
 
 // When there is no game to open, the loading scene would be a dead end: the back key then leads
 // to the main screen.
@@ -86,12 +86,12 @@ void LoadingLayer::replaceWithAnimalGame() {
         offerTheWayBack();
         return;
     }
-    JNItools::callJavaStaticStringMathod(kAnalyticsMethod, game->eventName);
+    JNItools::callJavaStaticStringMathod(hostcontract::kAnalyticsEvent, game->eventName);
     RefPtr<Scene> scene = game->build ? game->build() : nullptr;
     if (scene)
         Director::getInstance()->replaceScene(scene);
     else {
-        log("LoadingLayer: the game %d (%s) is not there yet", game->id, game->eventName);
+        log("LoadingLayer: the game %d (%s) is not there yet", toInt(game->id), game->eventName);
         offerTheWayBack();
     }
     log("in LoadingLayer::ReplaceMySecene()--e--");

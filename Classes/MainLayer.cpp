@@ -4,9 +4,12 @@
 #include <cstdio>
 #include <string>
 
+#include "Factory.h"
+#include "GameId.h"
 #include "HostContract.h"
 #include "JNItools.h"
 #include "LoadingLayer.h"
+#include "SharedNames.h"
 #include "ZVMoreIconLayer.h"
 #include "engine/Actions.h"
 #include "engine/Armature.h"
@@ -28,7 +31,9 @@ constexpr int kAnimalTagBase = 200;
 constexpr int kAnimalZOrder = 17;
 const Vec2 kAnimalAnchor(0.5f, 0.22f);
 // The game each carousel index opens.
-constexpr std::array<int, kAnimalCount> kAnimalGames = {107, 101, 103, 104, 110, 108, 102, 105};
+constexpr std::array<GameId, kAnimalCount> kAnimalGames = {GameId::Mouse,    GameId::Lion,      GameId::Dog,
+                                                           GameId::Cat,      GameId::Worm,      GameId::Elephant,
+                                                           GameId::Crocodile, GameId::Alpaca};
 
 // Carousel slots: where an animal stands, how large and how tilted.
 struct Slot {
@@ -100,7 +105,6 @@ constexpr int kTapTolerance = 49;
 // touchStartY once the touch has turned the carousel: the rest of the touch is ignored.
 constexpr int kTouchUsed = -100;
 
-constexpr const char* kClickEffect = "iPad/PublicLayer/audio/pubBtnClickAudio.mp3";
 constexpr const char* kTitleMusic = "iPad/Tuffle/audio/liontalk.mp3";
 constexpr const char* kMainMusic = "iPad/UnitMenuLayer/audio/main_music.mp3";
 constexpr const char* kPromptKey = "prompt";
@@ -142,18 +146,9 @@ int randomVariant(int type) {
 
 }  // namespace
 
-RefPtr<MainLayer> MainLayer::create() {
-    auto layer = makeRef<MainLayer>();
-    if (!layer->init()) return nullptr;
-    return layer;
-}
+RefPtr<MainLayer> MainLayer::create() { return createInit<MainLayer>(); }
 
-RefPtr<Scene> MainLayer::scene() {
-    auto scene = Scene::create();
-    auto layer = create();
-    if (layer) scene->addChild(layer);
-    return scene;
-}
+RefPtr<Scene> MainLayer::scene() { return sceneOf<MainLayer>(); }
 
 MainLayer::MainLayer() = default;
 
@@ -445,7 +440,7 @@ void MainLayer::onTouchEnded(Touch* touch) {
         const Rect box = picture->getBoundingBox();
         const Rect castle(box.getMidX() + kCastleOffsetX, box.getMidY() + kCastleOffsetY, kCastleSide, kCastleSide);
         if (castle.containsPoint(p)) {
-            AudioEngine::instance().playEffect(kClickEffect);
+            AudioEngine::instance().playEffect(shared::kClickSound);
             openLoader(CastleScene, 0);
         }
     }
@@ -456,13 +451,13 @@ void MainLayer::onTouchEnded(Touch* touch) {
 void MainLayer::onTouchCancelled(Touch* /*touch*/) {}
 
 void MainLayer::onSpriteClick(int index) {
-    AudioEngine::instance().playEffect(kClickEffect);
-    openLoader(AnimalGameScene, kAnimalGames[wrapIndex(index)]);
+    AudioEngine::instance().playEffect(shared::kClickSound);
+    openLoader(AnimalGameScene, toInt(kAnimalGames[wrapIndex(index)]));
 }
 
 void MainLayer::chooseLabel(Ref* /*sender*/) {
     if (isFirstCome) return;
-    AudioEngine::instance().playEffect(kClickEffect);
+    AudioEngine::instance().playEffect(shared::kClickSound);
     openLoader(MazeScene, 0);
 }
 

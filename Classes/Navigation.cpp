@@ -11,5 +11,6 @@ constexpr float kMainScreenFadeSeconds = 0.3f;
 }
 
 void goToMainScreen() {
-    Director::getInstance()->replaceScene(TransitionCrossFade::create(kMainScreenFadeSeconds, MainLayer::scene()));
+    if (auto main = MainLayer::scene())
+        Director::getInstance()->replaceScene(TransitionCrossFade::create(kMainScreenFadeSeconds, main));
 }

@@ -1,5 +1,8 @@
 #include "PersonalApi.h"
 
+#include "FrameAnimation.h"
+#include "WinCelebration.h"
+
 #include "engine/Actions.h"
 #include "engine/Log.h"
 #include "engine/Plist.h"
@@ -49,20 +52,16 @@ std::string PersonalApi::frameName(const std::string& baseName, int i, int minDi
 std::vector<RefPtr<SpriteFrame>> PersonalApi::getArrayOfFrames(int count, const std::string& baseName,
                                                                int minDigits) {
     std::vector<RefPtr<SpriteFrame>> frames;
-    for (int i = 1; i <= count; ++i)
-        if (SpriteFrame* frame =
-                SpriteFrameCache::instance().spriteFrameByName(frameName(baseName, i, minDigits)))
+    for (const std::string& name : FrameAnimation::ascending(baseName, count, 0, false, minDigits).frameNames())
+        if (SpriteFrame* frame = SpriteFrameCache::instance().spriteFrameByName(name))
             frames.emplace_back(frame);
     return frames;
 }
 
 void PersonalApi::buildAction(int count, const std::string& baseName, int minDigits, float secondsPerFrame,
                               float pauseSeconds, Node* target) {
-    auto frames = getArrayOfFrames(count, baseName, minDigits);
-    if (!target || frames.empty())
-        return;
-    auto animate = Animate::create(Animation::create(std::move(frames), secondsPerFrame));
-    target->runAction(RepeatForever::create(Sequence::create({animate, DelayTime::create(pauseSeconds)})));
+    runFrameAnimation(target,
+                      FrameAnimation::ascending(baseName, count, secondsPerFrame, true, minDigits, pauseSeconds));
 }
 
 void PersonalApi::creatSpriteByPlist(const std::string& layoutFile, const std::string& key, Node* parent) {
@@ -84,17 +83,17 @@ void PersonalApi::creatSpriteByPlist(const std::string& layoutFile, const std::s
         sprite->setVisible(!entry.boolFor("hidden"));
         int tag = static_cast<int>(entry.intFor("tag"));
         switch (tag) {
-            case kTagBackdrop:
+            case win::kBackdropTag:
                 sprite->setPosition(kWindowCentre);
                 sprite->setScaleX(kBackdropScaleX);
                 break;
-            case kTagRayOne:
-            case kTagRayTwo:
-            case kTagRayThree:
+            case win::kRayOneTag:
+            case win::kRayTwoTag:
+            case win::kRayThreeTag:
                 sprite->setPosition(kWindowCentre);
                 break;
-            case kTagRayFour:
-            case kTagWinLion:
+            case win::kRayFourTag:
+            case win::kWinLionTag:
                 sprite->setPosition(kLeftOfCentre);
                 break;
             default:

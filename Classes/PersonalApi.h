@@ -8,16 +8,6 @@
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
 
-// Tags in the win screens' layout list whose sprites creatSpriteByPlist places itself.
-enum LayoutTag {
-    kTagBackdrop = 101,
-    kTagRayOne = 103,
-    kTagRayTwo = 104,
-    kTagRayThree = 105,
-    kTagRayFour = 106,
-    kTagWinLion = 107,
-};
-
 class PersonalApi {
   public:
     PersonalApi() = delete;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "Factory.h"
 #include "JNItools.h"
 #include "ZVHttpSingleton.h"
 #include "engine/Actions.h"
@@ -58,11 +59,7 @@ void replaceTexture(Node* image, Texture2D* texture) {
 
 }  // namespace
 
-RefPtr<ZVMoreIconLayer> ZVMoreIconLayer::createTheMoreIcon() {
-    auto layer = makeRef<ZVMoreIconLayer>();
-    if (!layer->init()) return nullptr;
-    return layer;
-}
+RefPtr<ZVMoreIconLayer> ZVMoreIconLayer::createTheMoreIcon() { return createInit<ZVMoreIconLayer>(); }
 
 bool ZVMoreIconLayer::init() {
     boardX = kBoardX;

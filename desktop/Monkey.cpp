@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Director.h"
+#include "engine/Layer.h"
 #include "engine/Node.h"
 #include "engine/Trace.h"
 
@@ -157,6 +158,13 @@ void Monkey::send(Move move) {
     }
 }
 
+void Monkey::noteLayersShown() {
+    // Screens laid over a scene (a win screen over its game) count as entered too.
+    if (const engine::Scene* scene = engine::Director::getInstance()->getRunningScene())
+        for (const auto& child : scene->getChildren())
+            if (dynamic_cast<const engine::Layer*>(child.get())) scenesEntered_.insert(child->className());
+}
+
 void Monkey::watchForTrap() {
     const double now = engine::Trace::instance().time();
     if (sceneChanges_ > 0) {
@@ -204,6 +212,7 @@ void Monkey::run(uint64_t events) {
         }
         send(move);
         answerHost();
+        noteLayersShown();
         watchForTrap();
     }
     // A finger still down when the run ends is lifted, as a child's hand leaves the screen.

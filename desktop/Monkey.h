@@ -42,6 +42,7 @@ private:
     void frames(unsigned n);
     void onTrace(const std::string& line);
     void answerHost();
+    void noteLayersShown();
     void watchForTrap();
 
     float uniform(float from, float to);

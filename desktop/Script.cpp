@@ -99,8 +99,9 @@ std::optional<Command> parseLine(const std::vector<std::string>& words, int line
             why = verb + " takes a whole number";
             return std::nullopt;
         }
-        const double seconds = s.kind == CommandKind::Frames ? cmd.numbers[0] / kFramesPerSecond : cmd.numbers.back();
-        if (timed && seconds > kMaxSeconds) {
+        const double seconds =
+            !timed ? 0 : s.kind == CommandKind::Frames ? cmd.numbers[0] / kFramesPerSecond : cmd.numbers.back();
+        if (seconds > kMaxSeconds) {
             why = "a duration beyond a day of virtual time (" + std::to_string(static_cast<long>(kMaxSeconds)) +
                   " s) is refused";
             return std::nullopt;

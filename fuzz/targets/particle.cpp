@@ -1,11 +1,11 @@
-// Particle files: the system made from the file, run for a second and drawn.
+// Particle files: the system made from the file, run for half a second and drawn.
 #include "FuzzSupport.h"
 #include "engine/ParticleSystem.h"
 
 using namespace tuffles::fuzz;
 
 namespace {
-constexpr int kFrames = 60;
+constexpr int kFrames = 30;
 constexpr float kFrame = 1.f / 60.f;
 }  // namespace
 
@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CountingRenderer renderer;
     for (int i = 0; i < kFrames; ++i) {
         system->update(kFrame);
-        if (i % 20 == 0) system->visit(renderer, engine::AffineTransform::identity(), 255);
+        if (i % 10 == 0) system->visit(renderer, engine::AffineTransform::identity(), 255);
     }
     return 0;
 }

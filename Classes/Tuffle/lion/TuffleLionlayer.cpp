@@ -1,23 +1,20 @@
 #include "TuffleLionlayer.h"
 
-#include "PersonalApi.h"
+#include "Factory.h"
+#include "FrameAnimation.h"
+#include "Layout.h"
 #include "engine/Actions.h"
-#include "engine/Audio.h"
-#include "engine/Director.h"
 #include "engine/Random.h"
-#include "engine/SpriteFrameCache.h"
-#include "engine/TextureCache.h"
 #include "engine/Trace.h"
 
 using namespace engine;
 
 namespace {
 
-constexpr int kGameId = 101;
-
 constexpr const char* kAtlasOne = "iPad/Tuffle/lion/image/s33lionImgOne.plist";
 constexpr const char* kAtlasTwo = "iPad/Tuffle/lion/image/s33lionImgTwo.plist";
-constexpr const char* kAtlasThree = "iPad/Tuffle/lion/image/s33lionImgThree";
+// Loaded at the first eat and left loaded for the lion's next visit.
+constexpr const char* kAtlasThree = "iPad/Tuffle/lion/image/s33lionImgThree.plist";
 constexpr const char* kBackground = "iPad/Tuffle/lion/image/s33bg.png";
 constexpr const char* kPositionList = "iPad/Tuffle/lion/image/s33lionList.plist";
 constexpr const char* kPositionKey = "sweetPosition";
@@ -67,11 +64,12 @@ constexpr float kResetTouchSeconds = 0.2f;
 constexpr float kSwallowStepSeconds = 0.1f;
 constexpr float kLionBusySeconds = 0.7f;
 constexpr float kWinDelaySeconds = 1.9f;
-constexpr float kWordShowSeconds = 1.0f;
-constexpr float kWordFadeSeconds = 0.5f;
 constexpr int kSweetsToWin = 8;
 constexpr int kEatsWithWord = 3;
 constexpr int kEatsThatHoldTouch = 2;
+
+const WordCue kWord{
+    .picture = kWordFrame, .place = kWordPlace, .z = kWordZ, .tag = kWordTag, .sound = kWordSound};
 
 // One look of the lion: its first frame and its animation.
 struct LionLook {
@@ -85,32 +83,18 @@ constexpr LionLook kWaitingLook{"s33lionwait1.png", "s33lionwait", 13, 0.1f, tru
 constexpr LionLook kEatingLook{"s33lioneat1.png", "s33lioneat", 6, 0.1f, false};
 constexpr LionLook kWinningLook{"s33lionwin1.png", "s33lionwin", 6, 0.3f, false};
 
+const LayoutEntry kLayout[] = {
+    {.name = kWaitingLook.firstFrame, .place = kFirstLionPlace, .z = kLionZ, .tag = kLionTag},
+};
+
 }  // namespace
 
 RefPtr<TuffleLionlayer> TuffleLionlayer::create() {
-    auto layer = makeRef<TuffleLionlayer>();
-    if (!layer->init())
-        return nullptr;
-    return layer;
+    return createInit<TuffleLionlayer>();
 }
 
 RefPtr<Scene> TuffleLionlayer::scene() {
-    auto layer = create();
-    if (!layer)
-        return nullptr;
-    auto scene = Scene::create();
-    scene->addChild(layer);
-    return scene;
-}
-
-TuffleLionlayer::~TuffleLionlayer() {
-    // Sprites go first so that the textures of the unloaded atlases are no longer in use.
-    removeAllChildren();
-    sweetSounds.clear();
-    sweetPositions = PlistValue::array();
-    SpriteFrameCache::instance().removeSpriteFramesFromFile(kAtlasOne);
-    SpriteFrameCache::instance().removeSpriteFramesFromFile(kAtlasTwo);
-    TextureCache::instance().removeUnusedTextures();
+    return sceneOf<TuffleLionlayer>();
 }
 
 // Building ------------------------------------------------------------------------------------------
@@ -129,23 +113,14 @@ bool TuffleLionlayer::init() {
     for (int i = 1; i <= kCountingSoundCount; ++i)
         sweetSounds.push_back("iPad/Tuffle/lion/mp3/s33sweetnum" + std::to_string(i) + ".wav");
 
-    SpriteFrameCache::instance().addSpriteFramesWithFile(kAtlasOne);
-    SpriteFrameCache::instance().addSpriteFramesWithFile(kAtlasTwo);
+    loadAtlas(kAtlasOne);
+    loadAtlas(kAtlasTwo);
 
-    Size win = Director::getInstance()->getWinSize();
-    if (auto background = Sprite::create(kBackground)) {
-        background->setPosition(win.width / 2, win.height / 2);
-        const Size& size = background->getContentSize();
-        if (size.width > 0 && size.height > 0)
-            background->setScale(win.width / size.width, win.height / size.height);
-        addChild(background, kBackgroundZ, kBackgroundTag);
-    }
-    if (auto lion = Sprite::createWithSpriteFrameName(kWaitingLook.firstFrame)) {
-        lion->setPosition(kFirstLionPlace);
-        addChild(lion, kLionZ, kLionTag);
+    addCoverBackground(kBackground, kBackgroundZ, kBackgroundTag);
+    buildLayout(this, kLayout);
+    if (Sprite* lion = lionSprite())
         init_Action_Rest(kWaitingLook.baseName, kWaitingLook.frameCount, lion, kWaitingLook.loop,
                          kWaitingLook.secondsPerFrame);
-    }
 
     if (auto list = loadPlist(kPositionList)) {
         if (const PlistValue* positions = list->find(kPositionKey); positions && positions->isArray())
@@ -165,7 +140,7 @@ bool TuffleLionlayer::init() {
                 addChild(sweetSprite, kSweetZ, tag);
             }
         }
-        afterDelay(kDemoDelaySeconds, &TuffleLionlayer::firstEat);
+        afterDelay(kDemoDelaySeconds, [this] { firstEat(); });
     }
     return true;
 }
@@ -229,7 +204,7 @@ void TuffleLionlayer::onTouchEnded(Touch* touch) {
     } else if (heldSweet != kNone) {
         sweetReturnPosition(heldSweet, point.x, point.y);
     } else {
-        afterDelay(kResetTouchSeconds, &TuffleLionlayer::resetTouch);
+        afterDelay(kResetTouchSeconds, [this] { resetTouch(); });
     }
     heldSweet = kNone;
 }
@@ -242,14 +217,7 @@ void TuffleLionlayer::onTouchCancelled(Touch* touch) {
 
 void TuffleLionlayer::init_Action_Rest(const std::string& baseName, int count, Node* node, bool loop,
                                        float secondsPerFrame) {
-    auto frames = PersonalApi::getArrayOfFrames(count, baseName, 1);
-    if (!node || frames.empty())
-        return;
-    auto animate = Animate::create(Animation::create(std::move(frames), secondsPerFrame));
-    if (loop)
-        node->runAction(RepeatForever::create(animate));
-    else
-        node->runAction(animate);
+    runFrameAnimation(node, FrameAnimation::ascending(baseName, count, secondsPerFrame, loop));
 }
 
 void TuffleLionlayer::showLion(LionMood mood) {
@@ -276,38 +244,35 @@ void TuffleLionlayer::lionWin() {
     if (!lionSprite())
         return;
     showLion(LionMood::Winning);
-    runAction(
-        Sequence::create({DelayTime::create(kWinDelaySeconds), CallFunc::create([this] { lionNormal(); }),
-                          CallFunc::create([this] { WinLayer(); })}));
+    afterDelay(kWinDelaySeconds, [this] {
+        lionNormal();
+        WinLayer();
+    });
 }
 
 void TuffleLionlayer::lionEat() {
     if (eatenCount == 1) {
-        PersonalApi::addPlist(kAtlasThree);
+        loadAtlas(kAtlasThree, AtlasStay::Kept);
         demoRunning = false;
     }
     if (lionSprite()) {
         lionReady = false;
         showLion(LionMood::Eating);
-        currentEffectId = static_cast<int>(AudioEngine::instance().playEffect(kEatSound));
+        playEffect(kEatSound);
         runAction(Sequence::create(
             {DelayTime::create(kSwallowStepSeconds), CallFunc::create([this] { sweetMove(); }),
              DelayTime::create(kSwallowStepSeconds), CallFunc::create([this] { sweetDisappear(); })}));
-        afterDelay(kLionBusySeconds,
-                   eatenCount >= kSweetsToWin ? &TuffleLionlayer::lionWin : &TuffleLionlayer::lionNormal);
+        if (eatenCount >= kSweetsToWin)
+            afterDelay(kLionBusySeconds, [this] { lionWin(); });
+        else
+            afterDelay(kLionBusySeconds, [this] { lionNormal(); });
     }
     if (eatenCount <= kEatsWithWord)
         readDount();
 }
 
 void TuffleLionlayer::readDount() {
-    if (auto word = Sprite::createWithSpriteFrameName(kWordFrame)) {
-        word->setPosition(kWordPlace);
-        addChild(word, kWordZ, kWordTag);
-        word->runAction(
-            Sequence::create({DelayTime::create(kWordShowSeconds), FadeOut::create(kWordFadeSeconds)}));
-    }
-    currentEffectId = static_cast<int>(AudioEngine::instance().playEffect(kWordSound));
+    showWordCue(kWord);
 }
 
 // The sweets ----------------------------------------------------------------------------------------
@@ -322,7 +287,7 @@ void TuffleLionlayer::sweetMusic(int tag) {
     }
     if (index < 0 || index >= static_cast<int>(sweetSounds.size()))
         return;
-    currentEffectId = static_cast<int>(AudioEngine::instance().playEffect(sweetSounds[index]));
+    playEffect(sweetSounds[index]);
 }
 
 void TuffleLionlayer::sweetMove() {
@@ -352,7 +317,7 @@ void TuffleLionlayer::sweetReturnPosition(int tag, float x, float y) {
         sweetMusic(tag);
     if (Node* returning = sweet(tag))
         returning->runAction(MoveTo::create(kSweetHomeSeconds, home));
-    afterDelay(kResetTouchSeconds, &TuffleLionlayer::resetTouch);
+    afterDelay(kResetTouchSeconds, [this] { resetTouch(); });
 }
 
 void TuffleLionlayer::resetTouch() {
@@ -371,13 +336,8 @@ void TuffleLionlayer::firstEat() {
     eatenCount = 1;
     if (Node* demo = sweet(kDemoSweetTag))
         demo->runAction(MoveTo::create(kDemoGlideSeconds, kDemoSweetPlace));
-    afterDelay(kDemoEatDelaySeconds, &TuffleLionlayer::lionEat);
+    afterDelay(kDemoEatDelaySeconds, [this] { lionEat(); });
     heldSweet = kNone;
-}
-
-void TuffleLionlayer::WinLayer() {
-    whichLayerWin(kGameId);
-    winLayerToMain();
 }
 
 // Look-ups ------------------------------------------------------------------------------------------
@@ -405,9 +365,4 @@ bool TuffleLionlayer::homeOf(int tag, Vec2& home) const {
         return false;
     home = Vec2(static_cast<float>(entry->intFor("s_x")), static_cast<float>(entry->intFor("s_y")));
     return true;
-}
-
-void TuffleLionlayer::afterDelay(float seconds, void (TuffleLionlayer::*step)()) {
-    runAction(
-        Sequence::create({DelayTime::create(seconds), CallFunc::create([this, step] { (this->*step)(); })}));
 }

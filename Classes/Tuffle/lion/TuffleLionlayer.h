@@ -13,7 +13,7 @@ class TuffleLionlayer : public LayerManeger {
   public:
     static engine::RefPtr<TuffleLionlayer> create();
     static engine::RefPtr<engine::Scene> scene();
-    ~TuffleLionlayer() override;
+    TuffleLionlayer() : LayerManeger(GameId::Lion) {}
 
     bool init() override;
     void onEnter() override;
@@ -37,7 +37,6 @@ class TuffleLionlayer : public LayerManeger {
     void sweetReturnPosition(int tag, float x, float y);
     void resetTouch();
     void firstEat();
-    void WinLayer();
 
   private:
     enum class LionMood { Waiting, Eating, Winning };
@@ -46,7 +45,6 @@ class TuffleLionlayer : public LayerManeger {
     engine::Sprite* lionSprite() const;
     engine::Node* sweet(int tag) const;
     bool homeOf(int tag, engine::Vec2& home) const;
-    void afterDelay(float seconds, void (TuffleLionlayer::*step)());
 
     bool demoRunning = false;
     bool touchReady = true;
