@@ -46,6 +46,16 @@ RefPtr<Action> makeFrameAnimation(const FrameAnimation& animation) {
     return once;
 }
 
+RefPtr<FiniteTimeAction> makeTimedFrameAnimation(const FrameAnimation& animation) {
+    FrameAnimation once = animation;
+    once.forever = false;
+    auto action = makeFrameAnimation(once);
+    if (auto* timed = dynamic_cast<FiniteTimeAction*>(action.get()))
+        return RefPtr<FiniteTimeAction>(timed);
+    auto frameCount = static_cast<float>(once.frameNumbers().size());
+    return DelayTime::create(frameCount * once.secondsPerFrame + once.pauseSeconds);
+}
+
 bool runFrameAnimation(Node* node, const FrameAnimation& animation) {
     if (!node)
         return false;

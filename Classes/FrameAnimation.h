@@ -35,5 +35,8 @@ struct FrameAnimation {
 // The action that plays it; nothing when none of its frames is in the frame cache (each missing
 // frame is reported).
 engine::RefPtr<engine::Action> makeFrameAnimation(const FrameAnimation& animation);
+// An animation that ends, as one step of a sequence: when none of its frames is in the frame cache,
+// a wait as long as it would have played, so that what follows keeps its time.
+engine::RefPtr<engine::FiniteTimeAction> makeTimedFrameAnimation(const FrameAnimation& animation);
 // Runs it on the node; false when there was nothing to run.
 bool runFrameAnimation(engine::Node* node, const FrameAnimation& animation);

@@ -2,27 +2,38 @@
 
 #include <array>
 
+#include "Tuffle/AlpacaLayer/AlpacaLayer.h"
+#include "Tuffle/CrocodileLayer/CrocodileLayer.h"
+#include "Tuffle/DogLayer/DogLayer.h"
+#include "Tuffle/ElephantLayer/ElephantLayer.h"
 #include "Tuffle/lion/TuffleLionlayer.h"
+#include "Tuffle/worm/TuffleWormlayer.h"
+#include "puzzles/castle/ZVCastleLayer.h"
+#include "puzzles/maze/MazeLayer.h"
 
 namespace {
 
 const std::array<AnimalGame, 8> kAnimalGames{{
     {GameId::Lion, "liongame", &TuffleLionlayer::scene},
-    {GameId::Crocodile, "crocgame", nullptr},
-    {GameId::Dog, "doggame", nullptr},
+    {GameId::Crocodile, "crocgame", &CrocodileLayer::scene},
+    {GameId::Dog, "doggame", &DogLayer::scene},
     {GameId::Cat, "catgame", nullptr},
-    {GameId::Alpaca, "alpacagame", nullptr},
+    {GameId::Alpaca, "alpacagame", nullptr, &AlpacaLayer::scene, AlpacaLayer::kLevelCount},
     {GameId::Mouse, "mousegame", nullptr},
-    {GameId::Elephant, "elegame", nullptr},
-    {GameId::Worm, "wormgame", nullptr},
+    {GameId::Elephant, "elegame", &ElephantLayer::scene},
+    {GameId::Worm, "wormgame", &TuffleWormlayer::scene},
 }};
 
 const std::array<PuzzleGame, 2> kPuzzles{{
-    {MazeScene, nullptr},
-    {CastleScene, nullptr},
+    {MazeScene, &MazeLayer::scene},
+    {CastleScene, &ZVCastleLayer::scene},
 }};
 
 }  // namespace
+
+std::span<const AnimalGame> animalGames() { return kAnimalGames; }
+
+std::span<const PuzzleGame> puzzleGames() { return kPuzzles; }
 
 const AnimalGame* findAnimalGame(int wayToInToLayer) {
     for (const auto& game : kAnimalGames)

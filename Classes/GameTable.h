@@ -8,17 +8,26 @@
 #include "engine/Layer.h"
 
 using SceneFactory = engine::RefPtr<engine::Scene> (*)();
+// A game played at a level the loader draws afresh at every opening.
+using LevelSceneFactory = engine::RefPtr<engine::Scene> (*)(int level);
 
 struct AnimalGame {
     GameId id;
     const char* eventName;
     SceneFactory build;
+    // Set instead of `build` for a game with levels; the loader draws one of `levelCount`.
+    LevelSceneFactory buildAtLevel = nullptr;
+    int levelCount = 0;
 };
 
 struct PuzzleGame {
     TargetScenes sceneId;
     SceneFactory build;
 };
+
+// Every entry, in the order of the game identifiers.
+std::span<const AnimalGame> animalGames();
+std::span<const PuzzleGame> puzzleGames();
 
 // Null for an identifier that names no game.
 const AnimalGame* findAnimalGame(int wayToInToLayer);

@@ -14,7 +14,7 @@ using namespace engine;
 
 namespace {
 
-constexpr const char* kBackImage = "iPad/PublicLayer/image/uiback.png";
+constexpr const char* kBackImage = shared::kBackButtonPicture;
 constexpr int kBackButtonTag = 1;
 constexpr float kBackXFraction = 0.05f;
 constexpr float kBackYFraction = 0.9f;

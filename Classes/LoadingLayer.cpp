@@ -8,6 +8,7 @@
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
+#include "engine/Random.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
 
@@ -87,7 +88,11 @@ void LoadingLayer::replaceWithAnimalGame() {
         return;
     }
     JNItools::callJavaStaticStringMathod(hostcontract::kAnalyticsEvent, game->eventName);
-    RefPtr<Scene> scene = game->build ? game->build() : nullptr;
+    RefPtr<Scene> scene;
+    if (game->buildAtLevel && game->levelCount > 0)
+        scene = game->buildAtLevel(static_cast<int>(random32() % static_cast<unsigned>(game->levelCount)));
+    else if (game->build)
+        scene = game->build();
     if (scene)
         Director::getInstance()->replaceScene(scene);
     else {

@@ -162,8 +162,9 @@ RefPtr<Menu> Menu::createWithItem(RefPtr<MenuItem> item) { return create({std::m
 
 RefPtr<Menu> Menu::createWithArray(const std::vector<RefPtr<MenuItem>>& items) {
     auto menu = makeRef<Menu>();
+    // Handlers tell their items apart by the tags given before the items went in.
     for (const auto& item : items)
-        if (item) menu->addChild(item, 0, kNodeTagInvalid);
+        if (item) menu->addChild(item, 0, item->getTag());
     return menu;
 }
 

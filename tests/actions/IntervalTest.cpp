@@ -68,6 +68,13 @@ const EndCase kEndCases[] = {
          return JumpBy::create(0.7f, {9, 0.2f}, 50, 2);
      },
      posY, 0.1f + 0.2f, 42},
+    // 241 frames of 1/60 s add up to a hair less than 241/60 s as a float: the action must still
+    // end on frame 241.
+    {"MoveTo lasting 241 frames", noSetUp,
+     [] {
+         return MoveTo::create(241 / 60.0f, {0, 4});
+     },
+     posY, 4, 241},
     {"DelayTime in a sequence", noSetUp,
      [] {
          return Sequence::create({DelayTime::create(0.3f), MoveTo::create(0, {0, 4})});

@@ -190,3 +190,19 @@ TEST(BackKey, ReachesKeypadLayersOnTheStageOnly) {
     EXPECT_EQ(deaf, 0);
     EXPECT_EQ(offStage, 0);
 }
+
+TEST(MenuTouch, ItemsKeepTheTagsGivenBeforeTheyWentIntoTheMenu) {
+    Harness h;
+    auto item = [](int tag) {
+        auto made = MenuItemSprite::create(Sprite::create(), nullptr, nullptr);
+        made->setTag(tag);
+        return made;
+    };
+    auto untagged = MenuItemSprite::create(Sprite::create(), nullptr, nullptr);
+    auto single = Menu::createWithItem(item(101));
+    auto listed = Menu::create({item(100), item(105), untagged});
+    EXPECT_NE(single->getChildByTag(101), nullptr);
+    EXPECT_NE(listed->getChildByTag(100), nullptr);
+    EXPECT_NE(listed->getChildByTag(105), nullptr);
+    EXPECT_EQ(untagged->getTag(), kNodeTagInvalid);
+}

@@ -27,6 +27,37 @@ TEST(Font, NamesMapToTheBundledFaces) {
     for (const auto& c : cases) EXPECT_EQ(Font::bundledFileFor(c.name), c.file) << c.name;
 }
 
+TEST(Font, NamedFontFileIsUsedAndAnAbsentOneFallsBackLoggedOnce) {
+    Font::clearCache();
+    AssetFolder folder;
+    std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty());
+    folder.write("fonts/Chalkboard.ttf", bytes);
+    std::vector<std::string> logs;
+    setLogEcho(false);
+    int sink = Trace::instance().addSink([&logs](const std::string& line) {
+        if (line.find("\"ev\":\"log\"") != std::string::npos)
+            logs.push_back(line);
+    });
+
+    auto own = Font::forName("Chalkboard");
+    auto fallback = Font::forName("Marker Felt");
+    auto again = Font::forName("Marker Felt");
+    Trace::instance().removeSink(sink);
+    setLogEcho(true);
+
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->fileName(), "fonts/Chalkboard.ttf");
+    ASSERT_TRUE(fallback);
+    EXPECT_EQ(fallback, again);
+    EXPECT_EQ(fallback->fileName(), "fonts/DejaVuSans.ttf");
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_NE(logs.front().find("Marker Felt"), std::string::npos) << logs.front();
+    EXPECT_NE(logs.front().find("fonts/DejaVuSans.ttf"), std::string::npos) << logs.front();
+    Font::clearCache();
+}
+
 TEST(Font, LoadsAndCaches) {
     Font::clearCache();
     MissingEvents missing;

@@ -265,6 +265,9 @@ constexpr const char* kAnimalPicturePrefix = "main/";
 // The castle opens from a square above the swaying picture's centre.
 constexpr float kCastleSquareOffsetX = -20 + 75;
 constexpr float kCastleSquareOffsetY = 80 + 75;
+constexpr const char* kReplayPicture = "iPad/PublicLayer/image/niou_0001.png";
+// The win screen's buttons come 3.5 s after it; a little more covers the game's own lead-in.
+constexpr double kButtonsLimitSeconds = 6;
 constexpr int kMostTurns = 10;
 constexpr double kTurnWaitSeconds = 0.6;
 
@@ -305,6 +308,22 @@ bool MainScreenRoute::openAnimal(const std::string& picture, const std::string& 
         s_.wait(kTurnWaitSeconds);
     }
     return false;
+}
+
+bool MainScreenRoute::replay(const std::string& gameLayer) {
+    if (!s_.waitUntil([](const SeenNode& t) { return t.showing(kReplayPicture) != nullptr; },
+                      kButtonsLimitSeconds))
+        return false;
+    s_.tap(s_.tree().showing(kReplayPicture)->centre());
+    return waitForLayer(gameLayer);
+}
+
+bool MainScreenRoute::leaveByBackButton(const std::string& backPicture) {
+    const SeenNode* back = s_.tree().showing(backPicture);
+    if (!back)
+        return false;
+    s_.tap(back->centre());
+    return waitForLayer("MainLayer");
 }
 
 bool MainScreenRoute::openCave(const std::string& gameLayer) {

@@ -106,6 +106,10 @@ class MainScreenRoute {
     bool openCastle(const std::string& gameLayer);
     // Waits until the running layer is the class.
     bool waitForLayer(const std::string& layer, double limit = 3);
+    // On a win screen: waits for its replay button, taps it, and waits until the game runs again.
+    bool replay(const std::string& gameLayer);
+    // Taps the game's back button (the picture the screen shows) and waits for the main screen.
+    bool leaveByBackButton(const std::string& backPicture = "iPad/PublicLayer/image/uiback.png");
 
   private:
     RunnerSession& s_;

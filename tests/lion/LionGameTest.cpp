@@ -83,9 +83,9 @@ TEST_F(LionPlay, EightSweetsFedByDragsWinExactlyAtTheEighth) {
     double eighth = playTimes(kEatSound).back();
     h.advance(0.75);
     EXPECT_EQ(lionFrame().rfind("s33lionwin", 0), 0u) << lionFrame();
-    double shown = waitFor([&] { return winScreen() != nullptr; }, 3);
-    ASSERT_NE(winScreen(), nullptr);
-    EXPECT_NEAR(shown - eighth, 0.7 + 1.9, 2 * kFrame);
+    auto shown = waitFor([&] { return winScreen() != nullptr; }, 3);
+    ASSERT_TRUE(shown) << "no win screen after the eighth sweet";
+    EXPECT_NEAR(*shown - eighth, 0.7 + 1.9, 2 * kFrame);
     EXPECT_EQ(plays(kEatSound), 8u);
     EXPECT_EQ(plays(kWinSound), 1u);
     EXPECT_EQ(lionFrame().rfind("s33lionwait", 0), 0u) << "the lion waits again under the win screen";
@@ -137,8 +137,9 @@ TEST_F(LionPlay, TheLionDemonstratesAfterFiveSecondsWhenNothingIsFed) {
 
     h.advance(builtAt + 5.55 - h.now());
     EXPECT_EQ(sweet(18)->getPosition(), Vec2(970, 340));
-    double eat = waitFor([&] { return plays(kEatSound) == 1; }, 1);
-    EXPECT_NEAR(eat - builtAt, 5.6, 2 * kFrame);
+    auto eat = waitFor([&] { return plays(kEatSound) == 1; }, 1);
+    ASSERT_TRUE(eat) << "the demonstration did not eat";
+    EXPECT_NEAR(*eat - builtAt, 5.6, 2 * kFrame);
     h.advance(0.3);
     EXPECT_EQ(sweet(18), nullptr);
     EXPECT_EQ(plays(kWordSound), 1u) << "the demonstration's eat is the first and shows the word";
@@ -149,8 +150,7 @@ TEST_F(LionPlay, TheLionDemonstratesAfterFiveSecondsWhenNothingIsFed) {
         EXPECT_EQ(winScreen(), nullptr);
         feedAndWait(tag);
     }
-    EXPECT_NE(waitFor([&] { return winScreen() != nullptr; }, 3), 0);
-    EXPECT_NE(winScreen(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return winScreen() != nullptr; }, 3)) << "no win after the demonstration and seven";
     EXPECT_EQ(plays(kEatSound), 8u);
 }
 
@@ -217,8 +217,7 @@ TEST_F(LionPlay, ASweetGrabbedWhileBeingSwallowedIsNotEatenTwice) {
     h.advance(1.0);
     EXPECT_EQ(plays(kEatSound), 1u);
     for (int tag = 12; tag <= kLastSweet; ++tag) feedAndWait(tag);
-    EXPECT_NE(waitFor([&] { return winScreen() != nullptr; }, 3), 0);
-    EXPECT_NE(winScreen(), nullptr) << "the eighth real sweet wins";
+    EXPECT_TRUE(waitFor([&] { return winScreen() != nullptr; }, 3)) << "the eighth real sweet wins";
 }
 
 TEST_F(LionPlay, ACancelledTouchCountsAsLettingGo) {
@@ -248,11 +247,54 @@ TEST_F(LionPlay, EachSweetCountsWithItsOwnSoundAndSweetEighteenLikeTheHighestOfT
     EXPECT_EQ(plays(countingSound(4)), 2u) << "with 15 and 16 eaten, 14 is the highest left";
 }
 
+TEST_F(LionPlay, TheSwallowEndsOnTheFrameItsTwoTenthsOfASecondRunOut) {
+    // The frames' seconds add up to a hair under 0.2 s after twelve frames: the swallow must still
+    // end on the twelfth frame, not the thirteenth.
+    feed(kFirstSweet);
+    ASSERT_EQ(plays(kEatSound), 1u);
+    double eaten = playTimes(kEatSound).front();
+    auto gone = waitFor([&] { return sweet(kFirstSweet) == nullptr; }, 1);
+    ASSERT_TRUE(gone) << "the sweet was not swallowed";
+    EXPECT_NEAR(*gone - eaten, 0.2, 1e-3);
+}
+
+// Drops on the lion's zone edges do not feed it; a point inside does.
+struct ZoneDrop {
+    const char* name;
+    Vec2 point;
+    bool eaten;
+};
+
+void PrintTo(const ZoneDrop& d, std::ostream* os) { *os << d.name; }
+
+class LionZone : public LionPlay, public ::testing::WithParamInterface<ZoneDrop> {};
+
+TEST_P(LionZone, OnlyDropsStrictlyInsideTheZoneFeedTheLion) {
+    const ZoneDrop& d = GetParam();
+    dragSweet(kFirstSweet, d.point);
+    h.advance(0.5);
+    EXPECT_EQ(plays(kEatSound), d.eaten ? 1u : 0u);
+    EXPECT_EQ(sweet(kFirstSweet) == nullptr, d.eaten);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, LionZone,
+                         ::testing::Values(ZoneDrop{"leftEdge", {860, 380}, false},
+                                           ZoneDrop{"justInsideLeft", {861, 380}, true},
+                                           ZoneDrop{"rightEdge", {1080, 380}, false},
+                                           ZoneDrop{"bottomEdge", {970, 200}, false},
+                                           ZoneDrop{"topEdge", {970, 550}, false},
+                                           ZoneDrop{"justBelowTop", {970, 549}, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct Release {
     int tag;
     Vec2 offsetFromHome;
     bool counted;
 };
+
+void PrintTo(const Release& r, std::ostream* os) {
+    *os << "sweet " << r.tag << " let go at home + (" << r.offsetFromHome.x << ", " << r.offsetFromHome.y << ")";
+}
 
 class FarRelease : public LionPlay, public ::testing::WithParamInterface<Release> {};
 

@@ -5,10 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Harness.h"
-#include "LoadingLayer.h"
-#include "engine/Director.h"
-#include "engine/Menu.h"
+#include "GamePlay.h"
 #include "engine/Sprite.h"
 
 namespace liontest {
@@ -29,26 +26,18 @@ inline std::string countingSound(int n) {
     return "iPad/Tuffle/lion/mp3/s33sweetnum" + std::to_string(n) + ".wav";
 }
 
-class LionPlay : public ::testing::Test {
+class LionPlay : public tuffles::testing::GamePlay {
   protected:
     // Opens the game through the loader and waits until the lion's scene runs.
     void SetUp() override {
-        engine::Director::getInstance()->runWithScene(
-            LoadingLayer::initWithTargetLayer(AnimalGameScene, 101));
-        while (!lion() && h.now() < 2) h.frame();
-        ASSERT_NE(lion(), nullptr) << h.traceText();
-        builtAt = h.now();
+        ASSERT_NE(openAnimalGame(GameId::Lion, "TuffleLionlayer"), nullptr) << h.traceText();
+        builtAt = openedAt;
     }
-    void TearDown() override { EXPECT_TRUE(h.events("missing").empty()) << h.traceText(); }
 
-    engine::Node* lion() const { return h.findByClass("TuffleLionlayer"); }
-    engine::Node* winScreen() const { return h.findByClass("SKWinLayer"); }
+    engine::Node* lion() const { return game(); }
     engine::Node* sweet(int tag) const {
         engine::Node* layer = lion();
-        if (!layer)
-            return nullptr;
-        engine::Node* n = layer->getChildByTag(tag);
-        return n;
+        return layer ? layer->getChildByTag(tag) : nullptr;
     }
     // The lion sprite: the tag-1 child that is a sprite (the back button's menu has tag 1 too).
     engine::Sprite* lionSprite() const {
@@ -78,39 +67,6 @@ class LionPlay : public ::testing::Test {
         h.advance(0.8);
     }
 
-    size_t plays(const std::string& file) const {
-        size_t n = 0;
-        for (const auto* e : h.events("effect", "file", file))
-            if (e->str("op") == "play")
-                ++n;
-        return n;
-    }
-    std::vector<double> playTimes(const std::string& file) const {
-        std::vector<double> out;
-        for (const auto* e : h.events("effect", "file", file))
-            if (e->str("op") == "play")
-                out.push_back(e->t());
-        return out;
-    }
-    // The win screen's button menu, once it is there.
-    engine::Menu* winButtons() const {
-        engine::Node* win = winScreen();
-        if (!win)
-            return nullptr;
-        for (const auto& child : win->getChildren())
-            if (auto* menu = dynamic_cast<engine::Menu*>(child.get()))
-                return menu;
-        return nullptr;
-    }
-    // Advances frame by frame until the condition holds (or the time is up); answers the time.
-    template <class Condition>
-    double waitFor(Condition condition, double limit) {
-        double until = h.now() + limit;
-        while (!condition() && h.now() < until) h.frame();
-        return h.now();
-    }
-
-    tuffles::testing::Harness h;
     double builtAt = 0;
 };
 

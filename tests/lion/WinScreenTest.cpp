@@ -2,6 +2,7 @@
 
 #include "LionPlay.h"
 #include "SKWinLayer.h"
+#include "engine/Director.h"
 #include "engine/ParticleSystem.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
@@ -16,13 +17,11 @@ class WinScreen : public LionPlay {
     // Feeds all eight sweets and waits for the win screen; answers when it was built.
     double win() {
         for (int tag = kFirstSweet; tag <= kLastSweet; ++tag) feedAndWait(tag);
-        double at = waitFor([&] { return winScreen() != nullptr; }, 4);
-        EXPECT_NE(winScreen(), nullptr) << h.traceText();
-        return at;
+        auto at = waitFor([&] { return winScreen() != nullptr; }, 4);
+        EXPECT_TRUE(at) << h.traceText();
+        return at.value_or(h.now());
     }
-    void waitForButtons() {
-        waitFor([&] { return winButtons() != nullptr; }, 5);
-    }
+    void waitForButtons() { ASSERT_TRUE(waitFor([&] { return winButtons() != nullptr; }, 5)) << h.traceText(); }
     size_t fades() const {
         size_t n = 0;
         for (const auto* e : h.events("scene"))

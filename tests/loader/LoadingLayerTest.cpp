@@ -78,10 +78,13 @@ TEST_P(AnimalGameOpening, SendsItsOwnEventOnce0_6SecondsAfterTheLoadingSceneThen
 
 INSTANTIATE_TEST_SUITE_P(EveryGame, AnimalGameOpening,
                          ::testing::Values(GameCase{101, "liongame", "TuffleLionlayer"},
-                                           GameCase{102, "crocgame", ""}, GameCase{103, "doggame", ""},
-                                           GameCase{104, "catgame", ""}, GameCase{105, "alpacagame", ""},
-                                           GameCase{107, "mousegame", ""}, GameCase{108, "elegame", ""},
-                                           GameCase{110, "wormgame", ""}),
+                                           GameCase{102, "crocgame", "CrocodileLayer"},
+                                           GameCase{103, "doggame", "DogLayer"},
+                                           GameCase{104, "catgame", ""},
+                                           GameCase{105, "alpacagame", "AlpacaLayer"},
+                                           GameCase{107, "mousegame", ""},
+                                           GameCase{108, "elegame", "ElephantLayer"},
+                                           GameCase{110, "wormgame", "TuffleWormlayer"}),
                          [](const auto& info) { return std::string(info.param.eventName); });
 
 TEST(LoadingLayer, WritesItsDiagnosticLinesAroundTheAnimalCase) {

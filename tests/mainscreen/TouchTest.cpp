@@ -33,16 +33,6 @@ Rect castleSquare(Node* picture) {
     return Rect(box.getMidX() - 20, box.getMidY() + 80, 150, 150);
 }
 
-// The loader shows a puzzle's scene identifier only in what it does after 0.6 s: no analytics event
-// and the puzzle it asks for.
-bool puzzleRequested(const tuffles::testing::Harness& h, int sceneId) {
-    const std::string wanted = "scene " + std::to_string(sceneId) + " ";
-    for (const auto* e : h.events("log"))
-        if (e->str("text").find(wanted) != std::string::npos)
-            return true;
-    return false;
-}
-
 TEST_F(MainScreenPlay, TappingTheFrontAnimalOpensItsGameThroughTheLoader) {
     for (const Opened& game : kGames) {
         SCOPED_TRACE(game.event);
@@ -103,7 +93,7 @@ TEST_F(MainScreenPlay, ATapOnTheFrontAnimalTriggersNothingElse) {
     EXPECT_EQ(plays("effect", kClickSound), 1u);
     h.advance(0.65);
     EXPECT_EQ(analytics("liongame"), 1u);
-    EXPECT_FALSE(puzzleRequested(h, 9));
+    EXPECT_EQ(h.findByClass("ZVCastleLayer"), nullptr);
 }
 
 TEST_F(MainScreenPlay, TheCastleSquareOpensTheCastleQuizWithTheClick) {
@@ -119,7 +109,7 @@ TEST_F(MainScreenPlay, TheCastleSquareOpensTheCastleQuizWithTheClick) {
     EXPECT_TRUE(loaderShown());
     h.advance(0.65);
     EXPECT_TRUE(h.events("host", "call", "sendMSG_UmengEvent").empty());
-    EXPECT_TRUE(puzzleRequested(h, 9)) << h.traceText();
+    EXPECT_NE(h.findByClass("ZVCastleLayer"), nullptr) << h.traceText();
 }
 
 TEST_F(MainScreenPlay, OutsideTheCastleSquareNothingOpens) {
@@ -164,7 +154,7 @@ TEST_F(MainScreenPlay, TheCaveOpensTheMazeEvenDuringATurn) {
     EXPECT_TRUE(loaderShown());
     h.advance(0.65);
     EXPECT_TRUE(h.events("host", "call", "sendMSG_UmengEvent").empty());
-    EXPECT_TRUE(puzzleRequested(h, 4)) << h.traceText();
+    EXPECT_NE(h.findByClass("MazeLayer"), nullptr) << h.traceText();
 }
 
 TEST_F(MainScreenPlay, TheCaveIsAMenuWithItsGlowingAnimation) {

@@ -11,8 +11,6 @@ namespace {
 constexpr const char* kLionPicture = "main/2.png";
 constexpr const char* kSweetFrames = "s33dount";
 constexpr const char* kLionFrames = "s33lion";
-constexpr const char* kReplayPicture = "iPad/PublicLayer/image/niou_0001.png";
-constexpr const char* kBackPicture = "iPad/PublicLayer/image/uiback.png";
 
 // Drags the sweets the screen shows onto the lion, one by one, until the win screen is up.
 void feedEverySweet(RunnerSession& s) {
@@ -38,16 +36,9 @@ TEST(LionPlaythrough, OpenedFromTheMainScreenWonReplayedAndLeft) {
     ASSERT_TRUE(route.openAnimal(kLionPicture, "TuffleLionlayer")) << s.traceText();
 
     feedEverySweet(s);
-    ASSERT_TRUE(s.waitUntil([](const SeenNode& t) { return t.showing(kReplayPicture) != nullptr; }, 6))
-        << s.traceText();
-    s.tap(s.tree().showing(kReplayPicture)->centre());
-    ASSERT_TRUE(route.waitForLayer("TuffleLionlayer")) << s.traceText();
+    ASSERT_TRUE(route.replay("TuffleLionlayer")) << s.traceText();
     EXPECT_EQ(s.events("host", "arg", "liongame").size(), 2u);
-
-    const SeenNode* back = s.tree().showing(kBackPicture);
-    ASSERT_NE(back, nullptr);
-    s.tap(back->centre());
-    ASSERT_TRUE(route.waitForLayer("MainLayer")) << s.traceText();
+    ASSERT_TRUE(route.leaveByBackButton()) << s.traceText();
     EXPECT_EQ(s.finish(), 0);
     EXPECT_TRUE(s.events("missing").empty()) << s.traceText();
 }

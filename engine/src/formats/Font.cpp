@@ -8,6 +8,7 @@
 #include <map>
 
 #include "engine/FileUtils.h"
+#include "engine/Log.h"
 #include "engine/Trace.h"
 
 #include <ft2build.h>
@@ -34,6 +35,12 @@ constexpr FT_UInt kPointsPerInch = 72;
 std::map<std::string, std::shared_ptr<const Font>>& cache() {
     static std::map<std::string, std::shared_ptr<const Font>> fonts;
     return fonts;
+}
+
+// Which file each font name was given; a name that falls back to the bundled face is logged once.
+std::map<std::string, std::string>& resolvedNames() {
+    static std::map<std::string, std::string> names;
+    return names;
 }
 
 std::string lower(std::string_view s) {
@@ -196,7 +203,10 @@ std::string Font::bundledFileFor(const std::string& fontName) {
     return lower(fontName).find("bold") != std::string::npos ? kBoldFile : kRegularFile;
 }
 
-void Font::clearCache() { cache().clear(); }
+void Font::clearCache() {
+    cache().clear();
+    resolvedNames().clear();
+}
 
 std::shared_ptr<const Font> Font::load(const std::string& fileName, std::string& why) {
     auto bytes = FileUtils::instance().readFile(fileName);
@@ -237,9 +247,40 @@ std::shared_ptr<const Font> Font::fromBytes(const std::string& fileName, std::ve
     return std::shared_ptr<const Font>(new Font(fileName, std::move(bytes), std::move(face)));
 }
 
+namespace {
+
+// The font's own file: the name itself when it names a ".ttf", else "<name>.ttf" at the top of the
+// assets or in "fonts/". Empty when none is there.
+std::string ownFileFor(const std::string& fontName) {
+    if (fontName.empty())
+        return {};
+    const std::vector<std::string> candidates =
+        endsWith(lower(fontName), ".ttf")
+            ? std::vector<std::string>{fontName}
+            : std::vector<std::string>{fontName + ".ttf", "fonts/" + fontName + ".ttf"};
+    for (const auto& file : candidates)
+        if (FileUtils::instance().isFileExist(file))
+            return file;
+    return {};
+}
+
+std::string fileForName(const std::string& fontName) {
+    auto& names = resolvedNames();
+    if (auto it = names.find(fontName); it != names.end())
+        return it->second;
+    std::string file = ownFileFor(fontName);
+    if (file.empty()) {
+        file = Font::bundledFileFor(fontName);
+        log("font \"%s\" is not there; using the bundled %s", fontName.c_str(), file.c_str());
+    }
+    names[fontName] = file;
+    return file;
+}
+
+}  // namespace
+
 std::shared_ptr<const Font> Font::forName(const std::string& fontName) {
-    std::string file = bundledFileFor(fontName);
-    if (endsWith(lower(fontName), ".ttf") && FileUtils::instance().isFileExist(fontName)) file = fontName;
+    std::string file = fileForName(fontName);
     auto& fonts = cache();
     if (auto it = fonts.find(file); it != fonts.end()) return it->second;
     std::string why;

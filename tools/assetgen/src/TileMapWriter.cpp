@@ -165,7 +165,15 @@ void writeTileMap(const Asset& asset, PackWriter& pack) {
             if (gid > static_cast<uint32_t>(tileCount))
                 throw std::runtime_error("gid " + std::to_string(gid) + " has no tile");
         layersXml += " <layer" + attr("name", requireString(layer, "name")) + attr("width", width) +
-                     attr("height", height) + ">\n";
+                     attr("height", height);
+        // A layer only the game reads (walls to probe, say) is kept but not drawn.
+        if (layer.HasMember("visible")) {
+            if (!layer["visible"].IsBool())
+                throw std::runtime_error("a layer's \"visible\" is true or false");
+            if (!layer["visible"].GetBool())
+                layersXml += attr("visible", 0);
+        }
+        layersXml += ">\n";
         layersXml += propertiesXml(layer, "  ");
         layersXml +=
             "  " + layerData(tiles, width, optionalString(layer, "encoding", "csv")) + "\n </layer>\n";
