@@ -48,7 +48,3 @@ const PuzzleGame* findPuzzle(TargetScenes sceneId) {
             return &puzzle;
     return nullptr;
 }
-
-std::span<const AnimalGame> allAnimalGames() { return kAnimalGames; }
-
-std::span<const PuzzleGame> allPuzzles() { return kPuzzles; }

@@ -32,7 +32,3 @@ std::span<const PuzzleGame> puzzleGames();
 // Null for an identifier that names no game.
 const AnimalGame* findAnimalGame(int wayToInToLayer);
 const PuzzleGame* findPuzzle(TargetScenes sceneId);
-
-// Every entry, built or not, in table order.
-std::span<const AnimalGame> allAnimalGames();
-std::span<const PuzzleGame> allPuzzles();

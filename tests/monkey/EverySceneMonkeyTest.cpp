@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <utility>
 #include <iostream>
 #include <ostream>
 #include <string>
@@ -43,19 +44,25 @@ void PrintTo(const StartScene& scene, std::ostream* out) { *out << scene.name; }
 
 std::vector<StartScene> everyScene() {
     std::vector<StartScene> scenes{{"MainScreen", [] { return MainLayer::scene(); }}};
-    for (const AnimalGame& game : allAnimalGames()) {
-        if (!game.build) continue;
-        scenes.push_back({game.eventName, game.build});
+    for (const AnimalGame& game : animalGames()) {
+        std::vector<std::pair<std::string, std::function<RefPtr<Scene>()>>> builds;
+        if (game.build) builds.emplace_back(game.eventName, game.build);
+        for (int level = 0; game.buildAtLevel && level < game.levelCount; ++level)
+            builds.emplace_back(std::string(game.eventName) + "Level" + std::to_string(level),
+                                [build = game.buildAtLevel, level] { return build(level); });
         const int id = toInt(game.id);
-        scenes.push_back({std::string(game.eventName) + "Win", [build = game.build, id] {
-                              RefPtr<Scene> scene = build();
-                              auto win = SKWinLayer::create();
-                              win->whichLayerTag(id);
-                              scene->addChild(win, 1000);
-                              return scene;
-                          }});
+        for (const auto& [name, build] : builds) {
+            scenes.push_back({name, build});
+            scenes.push_back({name + "Win", [build, id] {
+                                  RefPtr<Scene> scene = build();
+                                  auto win = SKWinLayer::create();
+                                  win->whichLayerTag(id);
+                                  scene->addChild(win, 1000);
+                                  return scene;
+                              }});
+        }
     }
-    for (const PuzzleGame& puzzle : allPuzzles())
+    for (const PuzzleGame& puzzle : puzzleGames())
         if (puzzle.build) scenes.push_back({"Puzzle" + std::to_string(static_cast<int>(puzzle.sceneId)), puzzle.build});
     return scenes;
 }
