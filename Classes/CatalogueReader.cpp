@@ -33,14 +33,18 @@ std::optional<std::vector<std::string>> readCatalogue(std::string_view body) {
     rapidjson::Document answer;
     // Iterative: deeply nested brackets must not use up the main thread's stack.
     answer.Parse<rapidjson::kParseIterativeFlag>(body.data(), body.size());
-    if (answer.HasParseError() || !answer.IsObject()) return std::nullopt;
+    if (answer.HasParseError() || !answer.IsObject())
+        return std::nullopt;
     auto code = answer.FindMember("code");
-    if (code == answer.MemberEnd() || !code->value.IsString() || std::string_view(code->value.GetString()) != "0")
+    if (code == answer.MemberEnd() || !code->value.IsString() ||
+        std::string_view(code->value.GetString()) != "0")
         return std::nullopt;
     auto obj = answer.FindMember("obj");
-    if (obj == answer.MemberEnd() || !obj->value.IsObject()) return std::nullopt;
+    if (obj == answer.MemberEnd() || !obj->value.IsObject())
+        return std::nullopt;
     auto products = obj->value.FindMember(kProductGroup);
-    if (products == obj->value.MemberEnd() || !products->value.IsArray()) return std::nullopt;
+    if (products == obj->value.MemberEnd() || !products->value.IsArray())
+        return std::nullopt;
 
     std::vector<std::string> addresses;
     for (const auto& product : products->value.GetArray()) {

@@ -26,25 +26,33 @@ constexpr unsigned kAnswerFrames = 20;
 constexpr const char* kPlainScene = "Scene";
 
 bool visibleOnScreen(const engine::Rect& box) {
-    if (box.size.width <= 1 || box.size.height <= 1) return false;
-    if (box.size.width * box.size.height > kBackgroundShare * kDesignWidth * kDesignHeight) return false;
-    return box.getMaxX() > 0 && box.getMaxY() > 0 && box.getMinX() < kDesignWidth && box.getMinY() < kDesignHeight;
+    if (box.size.width <= 1 || box.size.height <= 1)
+        return false;
+    if (box.size.width * box.size.height > kBackgroundShare * kDesignWidth * kDesignHeight)
+        return false;
+    return box.getMaxX() > 0 && box.getMaxY() > 0 && box.getMinX() < kDesignWidth &&
+           box.getMinY() < kDesignHeight;
 }
 
 void collectTargets(const engine::Node* node, std::vector<engine::Rect>& out) {
-    if (!node->isVisible() || node->getOpacity() == 0) return;
+    if (!node->isVisible() || node->getOpacity() == 0)
+        return;
     const engine::Size size = node->getContentSize();
     engine::Rect box = node->nodeToWorldTransform().applyToRect(engine::Rect(0, 0, size.width, size.height));
-    if (visibleOnScreen(box)) out.push_back(box);
+    if (visibleOnScreen(box))
+        out.push_back(box);
     for (const auto& child : node->getChildren()) collectTargets(child.get(), out);
 }
 
-bool has(const std::string& line, const char* text) { return line.find(text) != std::string::npos; }
+bool has(const std::string& line, const char* text) {
+    return line.find(text) != std::string::npos;
+}
 
 std::string field(const std::string& line, const std::string& key) {
     const std::string start = "\"" + key + "\":\"";
     size_t at = line.find(start);
-    if (at == std::string::npos) return {};
+    if (at == std::string::npos)
+        return {};
     at += start.size();
     return line.substr(at, line.find('"', at) - at);
 }
@@ -52,22 +60,33 @@ std::string field(const std::string& line, const std::string& key) {
 }  // namespace
 
 Monkey::Monkey(engine::FrameDriver& driver, Host& host, uint32_t seed)
-    : driver_(driver), host_(host), random_(seed),
+    : driver_(driver),
+      host_(host),
+      random_(seed),
       sink_(engine::Trace::instance().addSink([this](const std::string& line) { onTrace(line); })) {}
 
-Monkey::~Monkey() { engine::Trace::instance().removeSink(sink_); }
+Monkey::~Monkey() {
+    engine::Trace::instance().removeSink(sink_);
+}
 
-float Monkey::uniform(float from, float to) { return std::uniform_real_distribution<float>(from, to)(random_); }
+float Monkey::uniform(float from, float to) {
+    return std::uniform_real_distribution<float>(from, to)(random_);
+}
 
-unsigned Monkey::between(unsigned from, unsigned to) { return std::uniform_int_distribution<unsigned>(from, to)(random_); }
+unsigned Monkey::between(unsigned from, unsigned to) {
+    return std::uniform_int_distribution<unsigned>(from, to)(random_);
+}
 
-engine::Vec2 Monkey::anywhere() { return engine::Vec2(uniform(0, kDesignWidth), uniform(0, kDesignHeight)); }
+engine::Vec2 Monkey::anywhere() {
+    return engine::Vec2(uniform(0, kDesignWidth), uniform(0, kDesignHeight));
+}
 
 engine::Vec2 Monkey::onSomething() {
     std::vector<engine::Rect> targets;
     if (const engine::Scene* scene = engine::Director::getInstance()->getRunningScene())
         collectTargets(scene, targets);
-    if (targets.empty()) return anywhere();
+    if (targets.empty())
+        return anywhere();
     const engine::Rect& box = targets[between(0, static_cast<unsigned>(targets.size() - 1))];
     const float left = std::max(0.f, box.getMinX()), right = std::min(kDesignWidth, box.getMaxX());
     const float bottom = std::max(0.f, box.getMinY()), top = std::min(kDesignHeight, box.getMaxY());
@@ -80,12 +99,16 @@ void Monkey::onTrace(const std::string& line) {
         const std::string scene = field(line, "scene"), layer = field(line, "layer");
         scenesEntered_.insert(scene == kPlainScene && !layer.empty() ? layer : scene);
     } else if (has(line, "\"ev\":\"host\"")) {
-        if (has(line, "\"call\":\"sendMSG_PlayVedio\"")) movieAsked_ = true;
-        if (has(line, "\"call\":\"sendMSG_ColoseAPPDialog\"")) quitAsked_ = true;
+        if (has(line, "\"call\":\"sendMSG_PlayVedio\""))
+            movieAsked_ = true;
+        if (has(line, "\"call\":\"sendMSG_ColoseAPPDialog\""))
+            quitAsked_ = true;
     } else if (has(line, "\"ev\":\"native\"")) {
         // Answered already, by the script or by the monkey.
-        if (has(line, "nativePlayMovieEnd")) movieAsked_ = false;
-        if (has(line, "CloseApp")) quitAsked_ = false;
+        if (has(line, "nativePlayMovieEnd"))
+            movieAsked_ = false;
+        if (has(line, "CloseApp"))
+            quitAsked_ = false;
     }
 }
 
@@ -109,9 +132,15 @@ void Monkey::answerHost() {
 
 void Monkey::send(Move move) {
     switch (move) {
-        case Move::TapNode: driver_.tap(onSomething()); break;
-        case Move::TapAnywhere: driver_.tap(anywhere()); break;
-        case Move::Drag: driver_.drag(onSomething(), anywhere(), uniform(0.05f, kMaxDragSeconds)); break;
+        case Move::TapNode:
+            driver_.tap(onSomething());
+            break;
+        case Move::TapAnywhere:
+            driver_.tap(anywhere());
+            break;
+        case Move::Drag:
+            driver_.drag(onSomething(), anywhere(), uniform(0.05f, kMaxDragSeconds));
+            break;
         case Move::Wander: {
             driver_.touchDown(onSomething());
             frames(1);
@@ -136,7 +165,8 @@ void Monkey::send(Move move) {
             driver_.backKey();
             frames(1);
             // The back key that brings up the quit dialog is the way out of the app, not a trap.
-            if (quitAsked_ == askedBefore) ++backPresses_;
+            if (quitAsked_ == askedBefore)
+                ++backPresses_;
             break;
         }
         case Move::Away:
@@ -154,7 +184,9 @@ void Monkey::send(Move move) {
             host_.setNetwork(network_);
             frames(1);
             break;
-        case Move::Pause: frames(engine::FrameDriver::framesFor(uniform(0.02f, kMaxPauseSeconds))); break;
+        case Move::Pause:
+            frames(engine::FrameDriver::framesFor(uniform(0.02f, kMaxPauseSeconds)));
+            break;
     }
 }
 
@@ -162,7 +194,8 @@ void Monkey::noteLayersShown() {
     // Screens laid over a scene (a win screen over its game) count as entered too.
     if (const engine::Scene* scene = engine::Director::getInstance()->getRunningScene())
         for (const auto& child : scene->getChildren())
-            if (dynamic_cast<const engine::Layer*>(child.get())) scenesEntered_.insert(child->className());
+            if (dynamic_cast<const engine::Layer*>(child.get()))
+                scenesEntered_.insert(child->className());
 }
 
 void Monkey::watchForTrap() {
@@ -174,21 +207,24 @@ void Monkey::watchForTrap() {
         reported_ = false;
         return;
     }
-    if (reported_ || backPresses_ < kStuckBackPresses || now - sceneSince_ < kStuckSeconds) return;
+    if (reported_ || backPresses_ < kStuckBackPresses || now - sceneSince_ < kStuckSeconds)
+        return;
     reported_ = true;
     const engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
     std::string name = "none";
     if (scene) {
         name = scene->className();
-        if (name == kPlainScene && !scene->getChildren().empty()) name = scene->getChildren()[0]->className();
+        if (name == kPlainScene && !scene->getChildren().empty())
+            name = scene->getChildren()[0]->className();
     }
     engine::trace("stuck", {{"scene", name}, {"seconds", now - sceneSince_}});
 }
 
 void Monkey::run(uint64_t events) {
     static constexpr Weighted kMoves[] = {
-        {Move::TapNode, 40}, {Move::TapAnywhere, 8}, {Move::Drag, 10},      {Move::Wander, 7},   {Move::Cancel, 3},
-        {Move::Back, 6},     {Move::Away, 2},        {Move::SurfaceLost, 1}, {Move::Network, 2}, {Move::Pause, 21},
+        {Move::TapNode, 40}, {Move::TapAnywhere, 8}, {Move::Drag, 10}, {Move::Wander, 7},
+        {Move::Cancel, 3},   {Move::Back, 6},        {Move::Away, 2},  {Move::SurfaceLost, 1},
+        {Move::Network, 2},  {Move::Pause, 21},
     };
     int total = 0;
     for (const auto& m : kMoves) total += m.weight;
@@ -222,11 +258,13 @@ void Monkey::run(uint64_t events) {
     }
     std::string scenes = "[";
     for (const auto& name : scenesEntered_) {
-        if (scenes.size() > 1) scenes += ',';
+        if (scenes.size() > 1)
+            scenes += ',';
         engine::appendJsonString(scenes, name);
     }
     scenes += "]";
-    engine::trace("monkey", {{"events", static_cast<long long>(sent)}, {"scenes", engine::TraceValue::raw(scenes)}});
+    engine::trace("monkey",
+                  {{"events", static_cast<long long>(sent)}, {"scenes", engine::TraceValue::raw(scenes)}});
 }
 
 }  // namespace tuffles

@@ -17,7 +17,7 @@
 namespace tuffles {
 
 class Monkey {
-public:
+  public:
     // A scene is a trap when the back key was pressed this often and it still runs this long.
     static constexpr double kStuckSeconds = 120;
     static constexpr int kStuckBackPresses = 3;
@@ -31,7 +31,7 @@ public:
     // Sends the events (fewer if the app quits), then a `monkey` trace event.
     void run(uint64_t events);
 
-private:
+  private:
     enum class Move { TapNode, TapAnywhere, Drag, Wander, Cancel, Back, Away, SurfaceLost, Network, Pause };
     struct Weighted {
         Move move;

@@ -48,7 +48,8 @@ std::string writeAsset(const std::string& name, std::string_view text) {
 }
 
 std::string writePicture(const std::string& name, int width, int height) {
-    if (std::filesystem::exists(folder() / name)) return name;
+    if (std::filesystem::exists(folder() / name))
+        return name;
     engine::Image picture;
     picture.width = width;
     picture.height = height;

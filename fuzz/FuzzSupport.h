@@ -12,7 +12,7 @@
 namespace tuffles::fuzz {
 
 class CountingRenderer : public engine::Renderer {
-public:
+  public:
     void drawQuads(engine::Texture2D*, engine::BlendFunc, const engine::Quad*, size_t count) override {
         quads += count;
     }

@@ -19,7 +19,8 @@ int main(int argc, char** argv) {
         fs::path p = argv[i];
         if (fs::is_directory(p)) {
             for (const auto& entry : fs::directory_iterator(p))
-                if (entry.is_regular_file()) files.push_back(entry.path());
+                if (entry.is_regular_file())
+                    files.push_back(entry.path());
         } else if (fs::is_regular_file(p)) {
             files.push_back(p);
         } else {

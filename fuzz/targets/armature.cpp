@@ -1,7 +1,8 @@
 // Skeletal files: registered over a real atlas, every armature made, its first movement played a
 // few frames and drawn.
-#include "FuzzSupport.h"
 #include "engine/Armature.h"
+
+#include "FuzzSupport.h"
 #include "engine/ArmatureData.h"
 
 using namespace tuffles::fuzz;
@@ -28,17 +29,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     writeAsset("skeleton.plist", kAtlas);
     const std::string file = writeAsset("fuzz.ExportJson", data, size);
     auto& manager = engine::ArmatureDataManager::instance();
-    if (!manager.addArmatureFileInfo("skeleton.png", "skeleton.plist", file)) return 0;
+    if (!manager.addArmatureFileInfo("skeleton.png", "skeleton.plist", file))
+        return 0;
     auto parsed = engine::loadArmatureFile(file);
-    if (!parsed) return 0;
+    if (!parsed)
+        return 0;
     CountingRenderer renderer;
     for (size_t a = 0; a < parsed->armatures.size() && a < kMaxArmatures; ++a) {
         auto armature = engine::Armature::create(parsed->armatures[a].name);
-        if (!armature) continue;
+        if (!armature)
+            continue;
         armature->getAnimation()->playByIndex(0);
         for (int i = 0; i < kFrames; ++i) {
             armature->update(kFrame);
-            if (i % 4 == 0) armature->visit(renderer, engine::AffineTransform::identity(), 255);
+            if (i % 4 == 0)
+                armature->visit(renderer, engine::AffineTransform::identity(), 255);
         }
     }
     return 0;

@@ -11,7 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     writePicture("atlas.png", 64, 64);
     auto& cache = engine::SpriteFrameCache::instance();
     const std::string file = writeAsset("atlas.plist", data, size);
-    if (!cache.addSpriteFramesWithFile(file, "atlas.png")) return 0;
+    if (!cache.addSpriteFramesWithFile(file, "atlas.png"))
+        return 0;
     CountingRenderer renderer;
     for (const std::string& name : cache.frameNamesOf(file))
         if (auto sprite = engine::Sprite::createWithSpriteFrameName(name))

@@ -13,11 +13,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     beginInput();
     writePicture("particle.png", 8, 8);
     auto system = engine::ParticleSystem::create(writeAsset("fuzz.plist", data, size));
-    if (!system) return 0;
+    if (!system)
+        return 0;
     CountingRenderer renderer;
     for (int i = 0; i < kFrames; ++i) {
         system->update(kFrame);
-        if (i % 10 == 0) system->visit(renderer, engine::AffineTransform::identity(), 255);
+        if (i % 10 == 0)
+            system->visit(renderer, engine::AffineTransform::identity(), 255);
     }
     return 0;
 }

@@ -8,7 +8,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     beginInput();
     writePicture("tiles.png", 64, 64);
     auto map = engine::TMXTiledMap::create(writeAsset("fuzz.tmx", data, size));
-    if (!map) return 0;
+    if (!map)
+        return 0;
     CountingRenderer renderer;
     map->visit(renderer, engine::AffineTransform::identity(), 255);
     return 0;

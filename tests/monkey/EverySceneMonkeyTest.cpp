@@ -7,10 +7,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
-#include <utility>
 #include <iostream>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GameTable.h"
@@ -40,20 +40,24 @@ struct StartScene {
     std::function<RefPtr<Scene>()> build;
 };
 
-void PrintTo(const StartScene& scene, std::ostream* out) { *out << scene.name; }
+void PrintTo(const StartScene& scene, std::ostream* out) {
+    *out << scene.name;
+}
 
 std::vector<StartScene> everyScene() {
     std::vector<StartScene> scenes{{"MainScreen", [] { return MainLayer::scene(); }}};
     for (const AnimalGame& game : animalGames()) {
         std::vector<std::pair<std::string, std::function<RefPtr<Scene>()>>> builds;
-        if (game.build) builds.emplace_back(game.eventName, game.build);
+        if (game.build)
+            builds.emplace_back(game.eventName, game.build);
         for (int level = 0; game.buildAtLevel && level < game.levelCount; ++level)
             builds.emplace_back(std::string(game.eventName) + "Level" + std::to_string(level),
                                 [build = game.buildAtLevel, level] { return build(level); });
         const int id = toInt(game.id);
-        for (const auto& [name, build] : builds) {
-            scenes.push_back({name, build});
-            scenes.push_back({name + "Win", [build, id] {
+        for (const auto& entry : builds) {
+            const auto& build = entry.second;
+            scenes.push_back({entry.first, build});
+            scenes.push_back({entry.first + "Win", [build, id] {
                                   RefPtr<Scene> scene = build();
                                   auto win = SKWinLayer::create();
                                   win->whichLayerTag(id);
@@ -63,7 +67,8 @@ std::vector<StartScene> everyScene() {
         }
     }
     for (const PuzzleGame& puzzle : puzzleGames())
-        if (puzzle.build) scenes.push_back({"Puzzle" + std::to_string(static_cast<int>(puzzle.sceneId)), puzzle.build});
+        if (puzzle.build)
+            scenes.push_back({"Puzzle" + std::to_string(static_cast<int>(puzzle.sceneId)), puzzle.build});
     return scenes;
 }
 
@@ -79,8 +84,10 @@ TEST_P(EverySceneMonkey, PlaysWithoutCrashOrTrap) {
     tuffles::applyOptions(options);
     std::vector<std::string> stuck, summaries;
     int sink = Trace::instance().addSink([&](const std::string& line) {
-        if (line.find("\"ev\":\"stuck\"") != std::string::npos) stuck.push_back(line);
-        if (line.find("\"ev\":\"monkey\"") != std::string::npos) summaries.push_back(line);
+        if (line.find("\"ev\":\"stuck\"") != std::string::npos)
+            stuck.push_back(line);
+        if (line.find("\"ev\":\"monkey\"") != std::string::npos)
+            summaries.push_back(line);
     });
     auto host = tuffles::makeHost(options);
     host->launch();
@@ -91,7 +98,8 @@ TEST_P(EverySceneMonkey, PlaysWithoutCrashOrTrap) {
     Director::getInstance()->replaceScene(start);
     FrameDriver().frames(kSettleFrames);
     const double events = eventsToSend();
-    tuffles::runCommands({tuffles::Command{tuffles::CommandKind::Monkey, 1, {events}, {}}}, *host, options, {});
+    tuffles::runCommands({tuffles::Command{tuffles::CommandKind::Monkey, 1, {events}, {}}}, *host, options,
+                         {});
     Trace::instance().removeSink(sink);
     EXPECT_TRUE(stuck.empty()) << stuck.front();
     ASSERT_EQ(summaries.size(), 1u);
