@@ -3,9 +3,11 @@
 #include <array>
 
 #include "Tuffle/AlpacaLayer/AlpacaLayer.h"
+#include "Tuffle/CatLayer/CatLayer.h"
 #include "Tuffle/CrocodileLayer/CrocodileLayer.h"
 #include "Tuffle/DogLayer/DogLayer.h"
 #include "Tuffle/ElephantLayer/ElephantLayer.h"
+#include "Tuffle/MouseLayer/MouseLayer.h"
 #include "Tuffle/lion/TuffleLionlayer.h"
 #include "Tuffle/worm/TuffleWormlayer.h"
 #include "puzzles/castle/ZVCastleLayer.h"
@@ -17,9 +19,9 @@ const std::array<AnimalGame, 8> kAnimalGames{{
     {GameId::Lion, "liongame", &TuffleLionlayer::scene},
     {GameId::Crocodile, "crocgame", &CrocodileLayer::scene},
     {GameId::Dog, "doggame", &DogLayer::scene},
-    {GameId::Cat, "catgame", nullptr},
+    {GameId::Cat, "catgame", &CatLayer::scene},
     {GameId::Alpaca, "alpacagame", nullptr, &AlpacaLayer::scene, AlpacaLayer::kLevelCount},
-    {GameId::Mouse, "mousegame", nullptr},
+    {GameId::Mouse, "mousegame", &MouseLayer::scene},
     {GameId::Elephant, "elegame", &ElephantLayer::scene},
     {GameId::Worm, "wormgame", &TuffleWormlayer::scene},
 }};

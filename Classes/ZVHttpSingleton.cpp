@@ -112,7 +112,7 @@ void ZVHttpSingleton::getTheFilesList() {
             continue;
         }
         cachedFiles.push_back(name);
-        std::printf("%s\n", name.c_str());
+        log("%s", name.c_str());
     }
     closedir(folder);
 }

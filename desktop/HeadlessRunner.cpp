@@ -5,13 +5,24 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <string_view>
+#include <utility>
 
+#include "OpenTarget.h"
+#include "TraceOutput.h"
 #include "engine/Director.h"
 #include "engine/FrameDriver.h"
 #include "engine/Log.h"
 #include "engine/Trace.h"
 
 namespace tuffles {
+
+std::string screenshotFileName(const std::string& name) {
+    constexpr std::string_view kSuffix = ".png";
+    bool hasSuffix = name.size() >= kSuffix.size() &&
+                     name.compare(name.size() - kSuffix.size(), kSuffix.size(), kSuffix) == 0;
+    return hasSuffix ? name : name + std::string(kSuffix);
+}
 
 void ScriptPlayer::run(const Command& c) {
     auto* director = engine::Director::getInstance();
@@ -61,7 +72,8 @@ void ScriptPlayer::run(const Command& c) {
                 }
                 std::error_code ec;
                 std::filesystem::create_directories(options_.screenshots, ec);
-                std::string path = (std::filesystem::path(options_.screenshots) / (c.name + ".png")).string();
+                std::string path =
+                    (std::filesystem::path(options_.screenshots) / screenshotFileName(c.name)).string();
                 if (!screenshot_(path)) engine::log("screenshot %s could not be written", path.c_str());
                 break;
             }
@@ -119,38 +131,27 @@ int runHeadless(const Options& options, ScreenshotFn screenshot) {
         }
     }
 
-    std::ofstream traceFile;
-    std::ostream* traceOut = nullptr;
-    if (options.trace == "-") {
-        traceOut = &std::cout;
-    } else if (!options.trace.empty()) {
-        traceFile.open(options.trace, std::ios::trunc);
-        if (!traceFile) {
-            std::fprintf(stderr, "tuffles: cannot write trace %s\n", options.trace.c_str());
-            return 2;
-        }
-        traceOut = &traceFile;
+    TraceOutput traceOutput;
+    if (std::string why; !traceOutput.open(options.trace, why)) {
+        std::fprintf(stderr, "tuffles: %s\n", why.c_str());
+        return 2;
     }
-    int sink = -1;
-    if (traceOut) {
-        sink = engine::Trace::instance().addSink([traceOut](const std::string& line) {
-            *traceOut << line << '\n';
-            traceOut->flush();
-        });
-    }
-    // With the trace on standard output, log lines go only to the trace.
-    engine::setLogEcho(options.trace != "-");
 
     applyOptions(options);
-    auto host = makeHost(options);
+    HostSetup setup;
+    // A game opened directly skips the intro movie, as the window player does.
+    setup.movieEndsAtOnce = !options.open.empty();
+    auto host = makeHost(options, std::move(setup));
+    // The monkey watches the trace from before the launch: the host is asked for the movie then.
     ScriptPlayer player(*host, options, screenshot);
     host->launch();
+    if (const OpenTarget* target = findOpenTarget(options.open))
+        openGame(*target);
     int code = 0;
     if (streamed)
         code = runStreamedScript(player);
     else
         for (const Command& c : script.commands) player.run(c);
-    if (sink >= 0) engine::Trace::instance().removeSink(sink);
     return code;
 }
 

@@ -17,9 +17,13 @@ using ScreenshotFn = std::function<bool(const std::string& path)>;
 // stays down from one command to the next.
 class ScriptPlayer {
   public:
+    // Before each frame the player waits for the downloads in flight, so that every answer arrives at
+    // the frame after its request, the same on every run.
     ScriptPlayer(Host& host, const Options& options, ScreenshotFn screenshot)
         : host_(host), options_(options), screenshot_(std::move(screenshot)),
-          monkey_(driver_, host_, options.seed.value_or(kDefaultMonkeySeed)) {}
+          monkey_(driver_, host_, options.seed.value_or(kDefaultMonkeySeed)) {
+        driver_.setWaitsForNetwork(true);
+    }
     void run(const Command& command);
 
   private:
@@ -31,6 +35,9 @@ class ScriptPlayer {
     ScreenshotFn screenshot_;
     Monkey monkey_;
 };
+
+// The file a `screenshot NAME` writes: NAME.png, or NAME as given when it already ends in ".png".
+std::string screenshotFileName(const std::string& name);
 
 // Plays a script against the library in virtual time; with the script "-", the lines of standard
 // input as they arrive. Answers the process exit code.

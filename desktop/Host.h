@@ -28,9 +28,9 @@ public:
 struct HostSetup {
     // There is no movie to show: its end is reported as soon as it is asked for.
     bool movieEndsAtOnce = false;
-    // Asks the user whether to quit (true: quit) and answers the library at once; empty leaves the
-    // answer to quitConfirm() / quitCancel().
-    std::function<bool()> askQuit;
+    // Told that the game asks the user whether to quit. The answer comes later, as on the device,
+    // through quitConfirm() / quitCancel().
+    std::function<void()> quitDialog;
 };
 
 std::unique_ptr<Host> makeHost(const Options& options, HostSetup setup = {});

@@ -18,14 +18,8 @@ public:
         : setup_(std::move(setup)), previous_(engine::HostCalls::current()) {
         activity_.setNetwork(!options.offline);
         if (setup_.movieEndsAtOnce) activity_.setOnPlayMovie([] { NativeEntry::nativePlayMovieEnd(); });
-        if (setup_.askQuit) {
-            activity_.setOnQuitDialog([this] {
-                if (setup_.askQuit())
-                    NativeEntry::nativeCloseApp();
-                else
-                    NativeEntry::nativeCancleCloseApp();
-            });
-        }
+        if (setup_.quitDialog)
+            activity_.setOnQuitDialog(setup_.quitDialog);
         engine::HostCalls::setCurrent(&activity_.calls());
     }
     // The host-call layer that was current before (a test harness's) is current again.

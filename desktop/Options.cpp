@@ -3,8 +3,11 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string_view>
 
+#include "OpenTarget.h"
+#include "PlayerKeys.h"
 #include "Script.h"
 #include "engine/Clock.h"
 #include "engine/FileUtils.h"
@@ -15,11 +18,74 @@ namespace tuffles {
 
 const char* usage() {
     return "usage: tuffles [--assets DIR] [--writable DIR] [--seed N] [--clock EPOCH_SECONDS]\n"
-           "               [--catalogue-url URL] [--offline]\n"
-           "               [--headless --script FILE [--trace FILE|-] [--screenshots DIR]]\n";
+           "               [--catalogue-url URL] [--offline] [--open TARGET] [--record FILE] [--trace "
+           "FILE|-]\n"
+           "               [--headless --script FILE|- [--trace FILE|-] [--screenshots DIR]]\n"
+           "       tuffles --help\n";
+}
+
+std::string helpText() {
+    std::string text = usage();
+    text +=
+        "\n"
+        "Without --headless: plays in a 1280 x 768 window (resizable), the mouse as the finger, real sound,\n"
+        "exactly 1/60 s of game time a drawn frame. With --headless: no window; the script is the host and\n"
+        "the finger, in virtual time of 1/60 s a frame; exits 0 when the script ends, 2 on a malformed "
+        "line.\n"
+        "\n"
+        "Options:\n"
+        "  --assets DIR          the asset folder (default: the build's generated placeholder pack)\n"
+        "  --writable DIR        the writable folder (default: under the user's data folder)\n"
+        "  --seed N              seeds the random numbers (0 to 4294967295), for repeatable runs\n"
+        "  --clock EPOCH_SECONDS the device's wall clock\n"
+        "  --catalogue-url URL   the product-catalogue server of the more-apps board\n"
+        "  --offline             the host answers that there is no network\n"
+        "  --open TARGET         starts in that game (no intro movie), through the loading scene; one of\n"
+        "                        " +
+        openTargetNames() +
+        "\n"
+        "  --record FILE         (window) writes the session as a script that replays it headless\n"
+        "  --trace FILE|-        writes the trace (JSON Lines) to the file, or alone on standard output\n"
+        "  --headless            runs a script without a window\n"
+        "  --script FILE|-       (headless) the script; '-' reads commands from standard input, each run\n"
+        "                        as its line arrives\n"
+        "  --screenshots DIR     (headless) where `screenshot NAME` writes its pictures\n"
+        "  --help, -h            this text\n"
+        "\n"
+        "Script commands (one a line, '#' starts a comment; X Y in design points, 1280 x 768, origin\n"
+        "bottom-left):\n";
+    text += scriptCommandsHelp();
+    text += "\nWindow keys:\n";
+    constexpr size_t kKeysColumn = 20;
+    for (const PlayerKey& key : kPlayerKeys) {
+        std::string keys = key.keys;
+        text += "  " + keys + std::string(keys.size() < kKeysColumn ? kKeysColumn - keys.size() : 1, ' ') +
+                key.effect + "\n";
+    }
+    return text;
+}
+
+std::string replayCommandLine(const Options& o, const std::string& script) {
+    std::string line = "tuffles --headless --script " + script;
+    if (o.assets != TUFFLES_DEFAULT_ASSET_DIR)
+        line += " --assets " + o.assets;
+    if (o.seed)
+        line += " --seed " + std::to_string(*o.seed);
+    if (o.clock)
+        line += " --clock " + std::to_string(*o.clock);
+    if (!o.open.empty())
+        line += " --open " + o.open;
+    if (o.offline)
+        line += " --offline";
+    if (!o.catalogueUrl.empty())
+        line += " --catalogue-url " + o.catalogueUrl;
+    return line + " --trace -";
 }
 
 namespace {
+
+// Files only an asset pack holds: the main screen's backdrop and the loading scene's picture.
+constexpr const char* kPackMarkers[] = {"main/bg.png", "iPad/LoadingLayer/loading.png"};
 
 template <class T>
 bool parseInteger(const char* text, T& out) {
@@ -73,6 +139,18 @@ ParsedOptions parseOptions(int argc, char** argv) {
         } else if (arg == "--screenshots") {
             if (!value(v)) return parsed;
             o.screenshots = v;
+        } else if (arg == "--open") {
+            if (!value(v))
+                return parsed;
+            if (std::string problem = openProblem(v); !problem.empty()) {
+                parsed.error = problem;
+                return parsed;
+            }
+            o.open = v;
+        } else if (arg == "--record") {
+            if (!value(v))
+                return parsed;
+            o.record = v;
         } else if (arg == "--catalogue-url") {
             if (!value(v)) return parsed;
             o.catalogueUrl = v;
@@ -97,11 +175,26 @@ ParsedOptions parseOptions(int argc, char** argv) {
             return parsed;
         }
     }
-    if (!o.headless && (!o.script.empty() || !o.trace.empty() || !o.screenshots.empty()))
-        parsed.error = "--script, --trace and --screenshots go with --headless";
+    if (!o.headless && (!o.script.empty() || !o.screenshots.empty()))
+        parsed.error = "--script and --screenshots go with --headless";
     else if (o.headless && o.script.empty())
         parsed.error = "--headless needs --script FILE";
+    else if (o.headless && !o.record.empty())
+        parsed.error = "--record goes with the window player (without --headless)";
     return parsed;
+}
+
+std::string assetFolderProblem(const std::string& folder) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error))
+        return "the asset folder " + folder + " does not exist (or is not a folder)";
+    for (const char* marker : kPackMarkers)
+        if (std::filesystem::is_regular_file(std::filesystem::path(folder) / marker, error))
+            return {};
+    std::string names;
+    for (const char* marker : kPackMarkers) names += std::string(names.empty() ? "" : " or ") + marker;
+    return "the asset folder " + folder + " holds no asset pack (no " + names + "); tuffles-assets check " +
+           folder + " lists what it lacks";
 }
 
 void applyOptions(const Options& options) {

@@ -13,6 +13,8 @@ struct Options {
     std::optional<int64_t> clock;
     std::string catalogueUrl;
     bool offline = false;
+    std::string open;    // the game to start in, empty for the main screen
+    std::string record;  // the window player writes the session as a script here
     bool headless = false;
     std::string script;
     std::string trace;  // file, "-" for standard output, empty for none
@@ -25,7 +27,16 @@ struct ParsedOptions {
     bool help = false;
 };
 ParsedOptions parseOptions(int argc, char** argv);
+// The synopsis, shown with a command-line error.
 const char* usage();
+// --help: every option, every script command with its arguments, the window player's keys.
+std::string helpText();
+
+// The headless command that replays a recorded script with the options that shaped the session.
+std::string replayCommandLine(const Options& options, const std::string& script);
+
+// Empty when the folder holds an asset pack; otherwise the one line that says what is wrong.
+std::string assetFolderProblem(const std::string& folder);
 
 // Search paths, writable folder, seed, clock and settings, as the options say.
 void applyOptions(const Options& options);

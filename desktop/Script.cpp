@@ -116,11 +116,68 @@ std::optional<Command> parseLine(const std::vector<std::string>& words, int line
     return std::nullopt;
 }
 
+struct CommandHelp {
+    const char* usage;
+    const char* effect;
+};
+
+constexpr CommandHelp kCommandHelp[] = {
+    {"wait S", "advance S seconds (rounded to whole frames)"},
+    {"frames N", "advance N frames"},
+    {"down X Y", "the finger goes down, then one frame"},
+    {"move X Y", "the finger moves, then one frame"},
+    {"up X Y", "the finger lifts, then one frame"},
+    {"cancel X Y", "the touch is cancelled, then one frame"},
+    {"tap X Y", "down, one frame, up at the same point, one frame"},
+    {"drag X1 Y1 X2 Y2 S",
+     "down at the first point, a move every frame along the line for S seconds, up at the second"},
+    {"back", "the device's back key"},
+    {"movie-end", "the host reports the intro movie's end"},
+    {"quit-confirm", "the quit dialog is answered yes"},
+    {"quit-cancel", "the quit dialog is answered no"},
+    {"background", "the app goes to the background"},
+    {"foreground", "the app comes back"},
+    {"surface-lost", "the drawing context was recreated (a second surface report)"},
+    {"network on|off", "the host's \"isNetWork\" answer"},
+    {"dump", "the running scene's node tree into the trace"},
+    {"screenshot NAME", "the frame as NAME.png into --screenshots (NAME as given when it ends in .png)"},
+    {"monkey N", "N random child-like events from --seed, then a summary (a trap is traced as stuck)"},
+};
+
 }  // namespace
 
 std::string quoteForError(std::string_view text) {
     if (text.size() <= kMaxQuoted) return "'" + std::string(text) + "'";
     return "'" + std::string(text.substr(0, kMaxQuoted)) + "...' (" + std::to_string(text.size()) + " characters)";
+}
+
+const char* commandWord(CommandKind kind) {
+    switch (kind) {
+        case CommandKind::NetworkOn:
+            return "network on";
+        case CommandKind::NetworkOff:
+            return "network off";
+        case CommandKind::Screenshot:
+            return "screenshot";
+        default:
+            break;
+    }
+    for (const Syntax& s : kSyntax)
+        if (s.kind == kind)
+            return s.word;
+    return "";
+}
+
+std::string scriptCommandsHelp() {
+    constexpr size_t kUsageColumn = 22;
+    std::string text;
+    for (const CommandHelp& c : kCommandHelp) {
+        std::string usage = c.usage;
+        text += "  " + usage +
+                std::string(usage.size() < kUsageColumn ? kUsageColumn - usage.size() : 1, ' ') + c.effect +
+                "\n";
+    }
+    return text;
 }
 
 ParsedLine parseScriptLine(std::string raw, int line) {

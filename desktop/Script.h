@@ -32,6 +32,12 @@ struct ParsedScript {
 };
 ParsedScript parseScript(const std::string& text);
 
+// The command's word as a script writes it ("down", "movie-end", "network on").
+const char* commandWord(CommandKind kind);
+
+// Every command with its arguments and what it does, one a line, for --help.
+std::string scriptCommandsHelp();
+
 // One line: a command, an error naming the line, or neither for a blank or comment line.
 struct ParsedLine {
     std::optional<Command> command;

@@ -1,20 +1,32 @@
 // The desktop player: a resizable window, the mouse as the single finger, Escape or Backspace as the
-// device back key, minimise/restore as background/foreground, real sound, real time at 60 frames a
-// second.
+// device back key, minimise/restore as background/foreground, real sound. Every drawn frame is
+// exactly 1/60 s of game time, as in the headless runner, paced to the real clock.
 #include "WindowPlayer.h"
 
 #include <SDL.h>
 
-#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
 #include <utility>
 
 #include "GlContext.h"
 #include "Host.h"
+#include "NodeOverlay.h"
+#include "OpenTarget.h"
+#include "PlayerKeys.h"
+#include "Recorder.h"
+#include "TraceOutput.h"
 #include "WindowEvents.h"
 #include "engine/Audio.h"
+#include "engine/Clock.h"
 #include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/FrameDriver.h"
 #include "engine/GLES2Renderer.h"
+#include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/SdlMixerAudio.h"
 
@@ -22,44 +34,8 @@ namespace tuffles {
 
 namespace {
 
-constexpr double kFrameSeconds = 1.0 / 60.0;
-// A stall (a dragged window, a debugger) must not jump the game ahead by seconds.
-constexpr double kLongestFrame = 0.25;
-// While minimised nothing is drawn; events are still read this often.
+// While in the background nothing is drawn; events are still read this often.
 constexpr int kBackgroundPollMs = 100;
-
-// Real time, capped, one frame after another; nothing is drawn while the window is minimised.
-int play(GlContext& gl, Host& host) {
-    auto* director = engine::Director::getInstance();
-    WindowEvents events(host);
-    auto updateSizes = [&] {
-        int w = 0, h = 0;
-        gl.windowSize(w, h);
-        events.setWindowSize(w, h);
-        gl.drawableSize(w, h);
-        director->setFrameSize(engine::Size(float(w), float(h)));
-    };
-    updateSizes();
-    const Uint64 frequency = SDL_GetPerformanceFrequency();
-    Uint64 last = SDL_GetPerformanceCounter();
-    while (!director->hasEnded()) {
-        if (events.isMinimised()) SDL_WaitEventTimeout(nullptr, kBackgroundPollMs);
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) events.handle(e);
-        if (events.quitRequested()) break;
-        if (events.takeResized()) updateSizes();
-        Uint64 now = SDL_GetPerformanceCounter();
-        double dt = std::min(double(now - last) / double(frequency), kLongestFrame);
-        last = now;
-        if (events.isMinimised()) continue;
-        director->mainLoop(static_cast<float>(dt));
-        gl.swap();
-        // Without vsync the swap returns at once: sleep the rest of the frame.
-        double spent = double(SDL_GetPerformanceCounter() - now) / double(frequency);
-        if (spent < kFrameSeconds) SDL_Delay(static_cast<Uint32>((kFrameSeconds - spent) * 1000));
-    }
-    return 0;
-}
 
 // The quit dialog the host shows when the game asks whether to leave: true to quit.
 bool askToQuit(SDL_Window* window) {
@@ -83,12 +59,137 @@ bool askToQuit(SDL_Window* window) {
     return chosen == kQuit;
 }
 
+// F12: what the window shows now, into the writable folder, named by the frame.
+void writeScreenshot(engine::GLES2Renderer& renderer) {
+    std::string folder = engine::FileUtils::instance().writablePath();
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    std::string path =
+        (std::filesystem::path(folder) /
+         ("screenshot-" + std::to_string(engine::Director::getInstance()->getTotalFrames()) + ".png"))
+            .string();
+    std::vector<uint8_t> png = engine::encodePng(renderer.readPixels());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    if (!png.empty() && out.good())
+        engine::log("screenshot written to %s", path.c_str());
+    else
+        engine::log("screenshot %s could not be written", path.c_str());
+}
+
+class Player {
+  public:
+    Player(GlContext& gl, engine::GLES2Renderer& renderer, Host& host, Recorder* recorder)
+        : gl_(gl), renderer_(renderer), events_(host), recorder_(recorder) {
+        // A recorded session must see each download at the same frame as its replay does.
+        driver_.setWaitsForNetwork(recorder != nullptr);
+    }
+
+    // The host was asked to show the quit dialog; it is shown before the next frame.
+    void quitDialogAsked() { quitAsked_ = true; }
+
+    // Frame after frame until the game ends or the window is closed.
+    void play() {
+        auto* director = engine::Director::getInstance();
+        updateSizes();
+        const Uint64 frequency = SDL_GetPerformanceFrequency();
+        while (!director->hasEnded()) {
+            const Uint64 start = SDL_GetPerformanceCounter();
+            if (events_.inBackground())
+                SDL_WaitEventTimeout(nullptr, kBackgroundPollMs);
+            for (SDL_Event e; SDL_PollEvent(&e);) events_.handle(e);
+            if (events_.quitRequested())
+                break;
+            if (events_.takeResized())
+                updateSizes();
+            if (events_.takeOverlayToggle())
+                overlayOn_ = !overlayOn_;
+            if (quitAsked_) {
+                quitAsked_ = false;
+                events_.queueAnswer(askToQuit(gl_.window()) ? CommandKind::QuitConfirm
+                                                            : CommandKind::QuitCancel);
+            }
+            const bool touched = events_.deliver(driver_, recorder_);
+            if (director->hasEnded())
+                break;
+            if (events_.inBackground())
+                continue;
+            driver_.frame();
+            if (recorder_ && !touched)
+                recorder_->frame();
+            if (overlayOn_) {
+                overlay_.draw(renderer_, director->getRunningScene());
+                renderer_.endFrame();
+            }
+            if (events_.takeScreenshotRequest())
+                writeScreenshot(renderer_);
+            gl_.swap();
+            // Without vsync the swap returns at once: sleep the rest of the frame.
+            double spent = double(SDL_GetPerformanceCounter() - start) / double(frequency);
+            if (spent < engine::FrameDriver::kFrameSeconds)
+                SDL_Delay(static_cast<Uint32>((engine::FrameDriver::kFrameSeconds - spent) * 1000));
+        }
+        if (recorder_)
+            recorder_->finish();
+    }
+
+  private:
+    void updateSizes() {
+        int w = 0, h = 0;
+        gl_.windowSize(w, h);
+        events_.setWindowSize(w, h);
+        gl_.drawableSize(w, h);
+        engine::Director::getInstance()->setFrameSize(engine::Size(float(w), float(h)));
+    }
+
+    GlContext& gl_;
+    engine::GLES2Renderer& renderer_;
+    WindowEvents events_;
+    Recorder* recorder_;
+    engine::FrameDriver driver_;
+    NodeOverlay overlay_;
+    bool overlayOn_ = false;
+    bool quitAsked_ = false;
+};
+
+// A recording fixes the seed and the device clock, so that its replay draws the same numbers and
+// sees the same date.
+Options pinnedForRecording(Options options) {
+    if (!options.seed)
+        options.seed = std::random_device{}();
+    if (!options.clock)
+        options.clock = engine::WallClock::now();
+    return options;
+}
+
 }  // namespace
 
-int runWindow(const Options& options) {
+int runWindow(const Options& given) {
+    const Options options = given.record.empty() ? given : pinnedForRecording(given);
+    std::ofstream recordFile;
+    std::unique_ptr<Recorder> recorder;
+    if (!options.record.empty()) {
+        recordFile.open(options.record, std::ios::trunc);
+        if (!recordFile) {
+            std::fprintf(stderr, "tuffles: cannot write the recording %s\n", options.record.c_str());
+            return 2;
+        }
+        recorder = std::make_unique<Recorder>(recordFile);
+        recorder->comment("A window session, recorded. Replay it headless with:");
+        recorder->comment("  " + replayCommandLine(options, options.record));
+        recorder->comment(
+            "(the writable folder, with the more-apps picture cache, is as the session left it)");
+    }
+    TraceOutput traceOutput;
+    if (std::string why; !traceOutput.open(options.trace, why)) {
+        std::fprintf(stderr, "tuffles: %s\n", why.c_str());
+        return 2;
+    }
+
     std::string why;
-    auto gl = GlContext::openWindow("tuffles", static_cast<int>(engine::Director::kDesignWidth),
-                                    static_cast<int>(engine::Director::kDesignHeight), why);
+    auto gl =
+        GlContext::openWindow(playerWindowTitle().c_str(), static_cast<int>(engine::Director::kDesignWidth),
+                              static_cast<int>(engine::Director::kDesignHeight), why);
     if (!gl) {
         std::fprintf(stderr, "tuffles: cannot open the window: %s\n", why.c_str());
         return 1;
@@ -102,7 +203,6 @@ int runWindow(const Options& options) {
     else
         engine::log("audio: no sound (%s)", why.c_str());
 
-    int exitCode = 0;
     {
         engine::GLES2Renderer renderer;
         auto* director = engine::Director::getInstance();
@@ -111,19 +211,33 @@ int runWindow(const Options& options) {
         int width = 0, height = 0;
         gl->drawableSize(width, height);
         director->setFrameSize(engine::Size(float(width), float(height)));
+        Player* player = nullptr;
         HostSetup setup;
-        // No intro movie plays on the desktop; the game goes on as if it had ended.
-        setup.movieEndsAtOnce = true;
-        setup.askQuit = [window = gl->window()] { return askToQuit(window); };
+        // A game opened directly skips the intro movie, as the headless runner does.
+        setup.movieEndsAtOnce = !options.open.empty();
+        setup.quitDialog = [&player] {
+            if (player)
+                player->quitDialogAsked();
+        };
         auto host = makeHost(options, std::move(setup));
+        Player session(*gl, renderer, *host, recorder.get());
+        player = &session;
         host->launch();
-        exitCode = play(*gl, *host);
+        if (const OpenTarget* target = findOpenTarget(options.open)) {
+            openGame(*target);
+        } else {
+            // No intro movie plays on the desktop; the game goes on as if it had ended.
+            if (recorder)
+                recorder->command(CommandKind::MovieEnd);
+            host->movieEnd();
+        }
+        session.play();
         // The game's scenes give back their textures while the renderer and its context are alive.
         director->reset();
         director->setRenderer(nullptr);
     }
     engine::AudioEngine::instance().setBackend(nullptr);
-    return exitCode;
+    return 0;
 }
 
 }  // namespace tuffles

@@ -8,13 +8,18 @@
 int main(int argc, char** argv) {
     auto parsed = tuffles::parseOptions(argc, argv);
     if (parsed.help) {
-        std::fputs(tuffles::usage(), stdout);
+        std::fputs(tuffles::helpText().c_str(), stdout);
         return 0;
     }
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "tuffles: %s\n%s", parsed.error.c_str(), tuffles::usage());
         return 2;
     }
-    if (parsed.options.headless) return tuffles::runHeadless(parsed.options, tuffles::screenshotFunction());
+    if (std::string problem = tuffles::assetFolderProblem(parsed.options.assets); !problem.empty()) {
+        std::fprintf(stderr, "tuffles: %s\n", problem.c_str());
+        return 2;
+    }
+    if (parsed.options.headless)
+        return tuffles::runHeadless(parsed.options, tuffles::screenshotFunction());
     return tuffles::runWindow(parsed.options);
 }

@@ -3,12 +3,17 @@
 #include <cmath>
 
 #include "engine/Director.h"
+#include "engine/HttpClient.h"
 #include "engine/Node.h"
 #include "engine/Trace.h"
 
 namespace engine {
 
-void FrameDriver::frame() { Director::getInstance()->mainLoop(kFrameSeconds); }
+void FrameDriver::frame() {
+    if (waitsForNetwork_)
+        HttpClient::getInstance().waitForTransfers();
+    Director::getInstance()->mainLoop(kFrameSeconds);
+}
 
 void FrameDriver::frames(unsigned n) {
     for (unsigned i = 0; i < n; ++i) frame();

@@ -50,6 +50,8 @@ const AnimalGameRow kGames[] = {
      "elegame",
      {"iPad/Tuffle/ElephantLayer/images/ele_eles.plist", "iPad/Tuffle/ElephantLayer/images/ele_pics.plist"}},
     {GameId::Worm, "TuffleWormlayer", "wormgame", {"iPad/Tuffle/worm/image/s42wormImg.plist"}},
+    {GameId::Cat, "CatLayer", "catgame", {"iPad/Tuffle/CatLayer/images/cat_pics.plist"}},
+    {GameId::Mouse, "MouseLayer", "mousegame", {"iPad/Tuffle/MouseLayer/images/mouse_pics.plist"}},
 };
 
 const Vec2 kBackButton{64, 691.2f};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -101,6 +102,63 @@ TEST_F(PackCopy, EachRemovedFileIsNamedAsMissing) {
         writeFile(file(relative), saved);
     }
     EXPECT_EQ(check(dir_).exitCode, 0);
+}
+
+// The checker's standard error alone (its summary and complaints); standard output is dropped.
+ToolRun checkErrors(const fs::path& dir) {
+    ToolRun run;
+    const std::string command =
+        std::string(TUFFLES_CHECKER) + " check '" + dir.string() + "' 2>&1 >/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return run;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
+    const int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+TEST(Checker, AFolderThatIsNotThereIsSaidInOneLine) {
+    for (const char* folder : {"/nonexistent/tuffles-assets", "/etc/hostname"}) {
+        SCOPED_TRACE(folder);
+        const ToolRun run = checkErrors(folder);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_NE(run.output.find("does not exist"), std::string::npos) << run.output;
+        EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
+    }
+}
+
+TEST(Checker, HelpNamesTheCommandAndItsOptions) {
+    for (const char* flag : {" --help", " -h"}) {
+        SCOPED_TRACE(flag);
+        const ToolRun run = runCommand(std::string(TUFFLES_CHECKER) + flag);
+        EXPECT_EQ(run.exitCode, 0);
+        for (const char* mention : {"check DIR", "--manifest MANIFEST_DIR", "missing", "malformed"})
+            EXPECT_NE(run.output.find(mention), std::string::npos) << mention << "\n" << run.output;
+    }
+    EXPECT_EQ(runCommand(std::string(TUFFLES_CHECKER) + " --bogus").exitCode, 2);
+}
+
+TEST_F(PackCopy, TheSummaryCountsTheAssetsWithProblems) {
+    const ToolRun complete = checkErrors(dir_);
+    const auto checked = complete.output.find(" assets checked");
+    ASSERT_NE(checked, std::string::npos) << complete.output;
+    const int assets = std::stoi(complete.output.substr(complete.output.rfind(' ', checked - 1) + 1));
+    EXPECT_NE(complete.output.find(std::to_string(assets) + " fine, 0 with problems"), std::string::npos)
+        << complete.output;
+
+    // Two assets at fault: a picture gone, and an atlas with both its plist and its page gone.
+    fs::remove(file("main/bg.png"));
+    fs::remove(file("iPad/Tuffle/lion/image/s33lionImgOne.plist"));
+    writeFile(file("iPad/Tuffle/lion/image/s33lionImgOne.png"), "not a picture");
+    const ToolRun broken = checkErrors(dir_);
+    EXPECT_EQ(broken.exitCode, 1);
+    EXPECT_NE(broken.output.find(std::to_string(assets) + " assets checked: " + std::to_string(assets - 2) +
+                                 " fine, 2 with problems"),
+              std::string::npos)
+        << broken.output;
 }
 
 struct Corruption {

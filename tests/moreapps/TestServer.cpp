@@ -31,6 +31,8 @@ CatalogueServer::CatalogueServer() : server_(std::make_unique<httplib::Server>()
                 reply = Reply{404, "not here"};
             }
         }
+        if (reply.delay.count() > 0)
+            std::this_thread::sleep_for(reply.delay);
         res.status = reply.status;
         if (!reply.location.empty()) res.set_header("Location", reply.location);
         if (reply.mode == Reply::Mode::Whole) {

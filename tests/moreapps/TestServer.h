@@ -2,6 +2,7 @@
 // Loopback servers for the more-apps tests: a catalogue-and-pictures server on an ephemeral port of
 // 127.0.0.1, and one that accepts connections and closes them without a word.
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -25,6 +26,8 @@ struct Reply {
     Mode mode = Mode::Whole;
     // Sent as the Location header when not empty.
     std::string location = {};
+    // How long the server takes before it answers.
+    std::chrono::milliseconds delay = {};
 };
 
 class CatalogueServer {

@@ -1,7 +1,9 @@
 // The player's window events reach the game as the host would deliver them: the mouse as the finger
-// in design points, Escape and Backspace as the back key, minimise/restore as background/foreground.
+// in design points, Escape and Backspace as the back key, minimise/restore as background/foreground;
+// frame by frame, so that a recording of them replays exactly.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -89,6 +91,16 @@ protected:
         harness_.frame();
     }
 
+    // Hands over everything queued, with the frame each touch event takes; answers the frames run.
+    int deliverAll(Recorder* recorder = nullptr) {
+        int frames = 0;
+        while (events_.deliver(harness_.driver(), recorder)) {
+            harness_.frame();
+            ++frames;
+        }
+        return frames;
+    }
+
     Harness harness_;
     RecordingHost host_;
     WindowEvents events_{host_};
@@ -122,6 +134,8 @@ TEST_F(WindowEventsTest, LeftButtonIsTheFingerInDesignPoints) {
     events_.handle(mouseMotion(150, 250));
     events_.handle(mouseButton(SDL_MOUSEBUTTONUP, 200, 200));
     events_.handle(mouseButton(SDL_MOUSEBUTTONDOWN, 50, 50, SDL_BUTTON_RIGHT));
+    EXPECT_TRUE(layer_->seen.empty()) << "nothing reaches the game before the player delivers it";
+    EXPECT_EQ(deliverAll(), 3);
     EXPECT_EQ(layer_->seen, (std::vector<std::string>{"began 200,168", "moved 300,268", "ended 400,368"}));
 }
 
@@ -130,7 +144,76 @@ TEST_F(WindowEventsTest, EscapeAndBackspaceAreTheBackKey) {
     events_.handle(key(SDLK_BACKSPACE));
     events_.handle(key(SDLK_ESCAPE, true));  // a held key does not repeat the back key
     events_.handle(key(SDLK_a));
+    EXPECT_EQ(deliverAll(), 0) << "the back key takes no frame of its own";
     EXPECT_EQ(layer_->seen, (std::vector<std::string>{"back", "back"}));
+}
+
+TEST_F(WindowEventsTest, OneTouchEventAFrameAndMovesInARowCountAsTheLast) {
+    events_.setWindowSize(1280, 768);
+    events_.handle(mouseButton(SDL_MOUSEBUTTONDOWN, 100, 700));
+    events_.handle(mouseMotion(110, 690));
+    events_.handle(mouseMotion(120, 680));
+    events_.handle(key(SDLK_ESCAPE));
+    events_.handle(mouseMotion(130, 670));
+    events_.handle(mouseButton(SDL_MOUSEBUTTONUP, 130, 670));
+    std::vector<std::string> perFrame;
+    while (events_.deliver(harness_.driver(), nullptr)) {
+        perFrame.push_back(layer_->seen.back());
+        harness_.frame();
+    }
+    EXPECT_EQ(perFrame,
+              (std::vector<std::string>{"began 100,68", "moved 120,88", "moved 130,98", "ended 130,98"}));
+    EXPECT_EQ(layer_->seen[2], "back") << "the back key keeps its place between the touch events";
+}
+
+TEST_F(WindowEventsTest, TheRecordingIsAScriptOfWhatWasDelivered) {
+    std::ostringstream script;
+    Recorder recorder(script);
+    events_.setWindowSize(640, 384);
+    recorder.frame();
+    recorder.frame();
+    events_.handle(mouseButton(SDL_MOUSEBUTTONDOWN, 101, 33));
+    events_.handle(mouseMotion(102, 34));
+    deliverAll(&recorder);
+    recorder.frame();
+    events_.handle(key(SDLK_BACKSPACE));
+    events_.queueAnswer(CommandKind::QuitCancel);
+    events_.handle(mouseButton(SDL_MOUSEBUTTONUP, 103, 35));
+    events_.handle(window(SDL_WINDOWEVENT_MINIMIZED));
+    events_.handle(window(SDL_WINDOWEVENT_RESTORED));
+    deliverAll(&recorder);
+    recorder.frame();
+    recorder.frame();
+    recorder.finish();
+    EXPECT_EQ(script.str(),
+              "frames 2\n"
+              "down 202 702\n"
+              "move 204 700\n"
+              "frames 1\n"
+              "back\n"
+              "quit-cancel\n"
+              "up 206 698\n"
+              "background\n"
+              "foreground\n"
+              "frames 2\n");
+    auto parsed = parseScript(script.str());
+    ASSERT_FALSE(parsed.error) << parsed.error->message;
+    EXPECT_EQ(host_.calls, (std::vector<std::string>{"quitCancel", "background", "foreground"}));
+}
+
+TEST_F(WindowEventsTest, F1FlipsTheOverlayAndF12AsksForAScreenshot) {
+    EXPECT_FALSE(events_.takeOverlayToggle());
+    events_.handle(key(SDLK_F1));
+    EXPECT_TRUE(events_.takeOverlayToggle());
+    EXPECT_FALSE(events_.takeOverlayToggle());
+    events_.handle(key(SDLK_F1));
+    events_.handle(key(SDLK_F1));
+    EXPECT_FALSE(events_.takeOverlayToggle()) << "pressed twice: the overlay stays as it was";
+    events_.handle(key(SDLK_F12));
+    EXPECT_TRUE(events_.takeScreenshotRequest());
+    EXPECT_FALSE(events_.takeScreenshotRequest());
+    EXPECT_EQ(deliverAll(), 0);
+    EXPECT_TRUE(layer_->seen.empty()) << "the player's own keys do not reach the game";
 }
 
 TEST_F(WindowEventsTest, MinimiseAndRestoreAreBackgroundAndForeground) {
@@ -142,6 +225,8 @@ TEST_F(WindowEventsTest, MinimiseAndRestoreAreBackgroundAndForeground) {
     events_.handle(window(SDL_WINDOWEVENT_RESTORED));
     EXPECT_FALSE(events_.isMinimised());
     events_.handle(window(SDL_WINDOWEVENT_RESTORED));
+    deliverAll();
+    EXPECT_FALSE(events_.inBackground());
     EXPECT_EQ(host_.calls, (std::vector<std::string>{"background", "foreground"}));
     // The finger that was down when the window went away is cancelled.
     ASSERT_EQ(layer_->seen.size(), 2u);

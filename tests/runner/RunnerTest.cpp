@@ -123,7 +123,8 @@ TEST(Runner, AMalformedLineExitsTwoNamingTheLine) {
 }
 
 TEST(Runner, BadCommandLinesAreRefused) {
-    for (const char* args : {"--seed nine", "--clock", "--bogus", "--trace x.jsonl"}) {
+    for (const char* args : {"--seed nine", "--clock", "--bogus", "--screenshots shots", "--open nowhere",
+                             "--open", "--headless --script x.txt --record r.txt"}) {
         SCOPED_TRACE(args);
         std::string cmd = std::string(TUFFLES_BIN) + " " + args + " >/dev/null 2>&1";
         int status = std::system(cmd.c_str());

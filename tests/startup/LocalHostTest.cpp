@@ -53,13 +53,20 @@ TEST(LocalHost, TheWindowPlayerEndsTheMovieAtOnce) {
     EXPECT_EQ(h.count("native", "entry", "nativePlayMovieEnd"), 1u);
 }
 
-TEST(LocalHost, TheWindowPlayersDialogAnswersTheQuitRequest) {
+TEST(LocalHost, TheWindowPlayerIsToldOfTheQuitDialogAndAnswersLater) {
     for (bool quit : {false, true}) {
         Harness h;
-        auto host = tuffles::makeHost({}, {.movieEndsAtOnce = true, .askQuit = [quit] { return quit; }});
+        int asked = 0;
+        auto host = tuffles::makeHost({}, {.movieEndsAtOnce = true, .quitDialog = [&asked] { ++asked; }});
         host->launch();
         engine::Director::getInstance()->pause();
         JNItools::callJavaPaseKeyBack();
+        EXPECT_EQ(asked, 1);
+        EXPECT_FALSE(engine::Director::getInstance()->hasEnded()) << "nothing is answered inside the request";
+        if (quit)
+            host->quitConfirm();
+        else
+            host->quitCancel();
         EXPECT_EQ(engine::Director::getInstance()->hasEnded(), quit);
         EXPECT_EQ(engine::Director::getInstance()->isPaused(), quit);
         EXPECT_EQ(h.count("native", "entry", quit ? "nativeCloseApp" : "nativeCancleCloseApp"), 1u);

@@ -25,6 +25,7 @@ HttpClient::~HttpClient() {
         jobs_.clear();
     }
     wake_.notify_all();
+    transfersDone_.notify_all();
     if (worker_.joinable()) worker_.join();
     curl_global_cleanup();
 }
@@ -35,6 +36,7 @@ void HttpClient::get(const std::string& url, const std::string& tag, Callback do
     {
         std::lock_guard lock(mutex_);
         jobs_.push_back(Job{url, tag, std::move(done)});
+        ++unfinished_;
     }
     wake_.notify_one();
 }
@@ -57,7 +59,17 @@ void HttpClient::workerLoop() {
             [this, response = std::move(response), done = std::move(job.done)]() mutable {
                 deliver(std::move(response), std::move(done));
             });
+        {
+            std::lock_guard lock(mutex_);
+            --unfinished_;
+        }
+        transfersDone_.notify_all();
     }
+}
+
+void HttpClient::waitForTransfers() {
+    std::unique_lock lock(mutex_);
+    transfersDone_.wait(lock, [this] { return stopping_ || unfinished_ == 0; });
 }
 
 void HttpClient::deliver(HttpResponse response, Callback done) {

@@ -16,6 +16,10 @@ class FrameDriver {
 public:
     static constexpr double kFrameSeconds = 1.0 / 60.0;
 
+    // Before each frame, waits for the HTTP transfers in flight, so that every answer arrives at the
+    // frame after its request however fast virtual time runs (the headless runner's network).
+    void setWaitsForNetwork(bool waits) { waitsForNetwork_ = waits; }
+
     // Advances one frame.
     void frame();
     void frames(unsigned n);
@@ -41,6 +45,7 @@ public:
 private:
     std::unique_ptr<Touch> touch_;
     int nextTouchId_ = 0;
+    bool waitsForNetwork_ = false;
 };
 
 }  // namespace engine

@@ -41,7 +41,12 @@ public:
     // Requests sent whose completion has not run yet. Main thread only.
     size_t pendingCount() const { return pending_; }
 
-private:
+    // Blocks until every request sent so far has finished its transfer and has its completion queued
+    // for the next frame, so a run in virtual time sees each answer at the frame after its request.
+    // Each transfer is bounded by its own timeouts, and so is the wait. Main thread only.
+    void waitForTransfers();
+
+  private:
     struct Job {
         std::string url;
         std::string tag;
@@ -54,7 +59,10 @@ private:
 
     std::mutex mutex_;
     std::condition_variable wake_;
+    std::condition_variable transfersDone_;
     std::deque<Job> jobs_;
+    // Jobs queued or being transferred whose completion is not yet queued for the main thread.
+    size_t unfinished_ = 0;
     std::atomic<bool> stopping_{false};
     std::thread worker_;
     size_t pending_ = 0;

@@ -53,8 +53,10 @@ class EngineReports {
 
 class Context {
   public:
-    Context(const std::filesystem::path& root, std::vector<Problem>& problems)
-        : root_(root), problems_(problems) {}
+    Context(const std::filesystem::path& root, PackReport& report) : root_(root), report_(report) {}
+
+    // The manifest asset whose check runs now: what is found is counted against it.
+    void setAsset(const std::string& asset) { asset_ = asset; }
 
     bool exists(const std::string& path) const { return std::filesystem::is_regular_file(root_ / path); }
 
@@ -73,12 +75,13 @@ class Context {
 
     // A file the game reads by itself: missing, or present but not what the engine expects.
     void add(const std::string& path, const std::string& reason) {
+        report_.faultyAssets.insert(asset_);
         if (!reported_.insert(path).second)
             return;
         if (exists(path))
-            problems_.push_back({path, false, reason});
+            report_.problems.push_back({path, false, reason});
         else
-            problems_.push_back({path, true, {}});
+            report_.problems.push_back({path, true, {}});
     }
 
     std::optional<std::vector<uint8_t>> read(const std::string& path) {
@@ -97,7 +100,8 @@ class Context {
     }
 
     std::filesystem::path root_;
-    std::vector<Problem>& problems_;
+    PackReport& report_;
+    std::string asset_;
     std::set<std::string> reported_;
     EngineReports reports_;
 };
@@ -373,25 +377,44 @@ Check checkFor(const std::string& kind) {
 
 }  // namespace
 
-std::vector<Problem> checkPack(const Manifest& manifest, const std::filesystem::path& root) {
-    std::vector<Problem> problems;
+PackReport checkPack(const Manifest& manifest, const std::filesystem::path& root) {
+    PackReport report;
     auto& files = engine::FileUtils::instance();
     const std::vector<std::string> savedPaths = files.searchPaths();
     files.setSearchPaths({root.string()});
     {
-        Context context(root, problems);
+        Context context(root, report);
         for (const Asset& asset : manifest.assets()) {
+            ++report.assetsChecked;
             const Check check = checkFor(asset.kind);
             if (!check) {
-                problems.push_back({asset.path, false, "the checker knows no kind \"" + asset.kind + "\""});
+                report.problems.push_back(
+                    {asset.path, false, "the checker knows no kind \"" + asset.kind + "\""});
+                report.faultyAssets.insert(asset.path);
                 continue;
             }
+            context.setAsset(asset.path);
             check(context, asset);
             releaseEngineCaches();
         }
     }
     files.setSearchPaths(savedPaths);
-    return problems;
+    return report;
+}
+
+std::string summarise(const PackReport& report) {
+    size_t missing = 0;
+    for (const Problem& problem : report.problems)
+        if (problem.missing)
+            ++missing;
+    const size_t faulty = report.faultyAssets.size();
+    std::string line = std::to_string(report.assetsChecked) +
+                       " assets checked: " + std::to_string(report.assetsChecked - faulty) + " fine, " +
+                       std::to_string(faulty) + " with problems";
+    if (!report.problems.empty())
+        line += " (" + std::to_string(missing) + (missing == 1 ? " file" : " files") + " missing, " +
+                std::to_string(report.problems.size() - missing) + " malformed)";
+    return line;
 }
 
 std::string describe(const Problem& problem) {

@@ -1,6 +1,7 @@
 #pragma once
 // Reads an asset folder against the manifest: every asset must be there and must read.
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,18 @@ struct Problem {
     std::string reason;
 };
 
-std::vector<Problem> checkPack(const Manifest& manifest, const std::filesystem::path& root);
+struct PackReport {
+    std::vector<Problem> problems;  // each file at fault once
+    size_t assetsChecked = 0;
+    // The manifest's assets that have a problem, each once, whether the file at fault is their own
+    // or one they share (an atlas page).
+    std::set<std::string> faultyAssets;
+};
+
+PackReport checkPack(const Manifest& manifest, const std::filesystem::path& root);
+
+// "N assets checked: F fine, K with problems (M files missing, Q malformed)".
+std::string summarise(const PackReport& report);
 
 // "path: missing" or "path: malformed: reason", one line per problem.
 std::string describe(const Problem& problem);

@@ -1,8 +1,10 @@
 // tuffles-assets check DIR [--manifest MANIFEST_DIR]: reports every missing or malformed asset of
-// DIR, one line each; exit 1 when there is any, 0 when the folder is complete.
+// DIR, one line each; exit 1 when there is any, 0 when the folder is complete, 2 when the folder or
+// the manifest cannot be read.
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <string>
 
 #include "Checker.h"
@@ -10,14 +12,36 @@
 
 namespace {
 
+constexpr const char* kUsage =
+    "usage: %s check DIR [--manifest MANIFEST_DIR]\n"
+    "       %s --help\n";
+
 int usage(const char* program) {
-    std::fprintf(stderr, "usage: %s check DIR [--manifest MANIFEST_DIR]\n", program);
+    std::fprintf(stderr, kUsage, program, program);
     return 2;
+}
+
+int help(const char* program) {
+    std::printf(kUsage, program, program);
+    std::printf(
+        "\n"
+        "check DIR               reads the asset folder DIR against the manifest: every picture, atlas,\n"
+        "                        sound, content list, particle file, animation, map and font the game\n"
+        "                        names must be there and must read. Prints one line per file at fault\n"
+        "                        (\"PATH: missing\" or \"PATH: malformed: WHY\") and a summary of the\n"
+        "                        assets with problems on standard error. Exit 0: complete; 1: problems;\n"
+        "                        2: the folder or the manifest cannot be read.\n"
+        "--manifest MANIFEST_DIR the manifest folder (default: %s)\n"
+        "--help, -h              this text\n",
+        TUFFLES_MANIFEST_DIR);
+    return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
+        return help(argv[0]);
     if (argc < 3 || std::strcmp(argv[1], "check") != 0)
         return usage(argv[0]);
     std::string manifestDir = TUFFLES_MANIFEST_DIR;
@@ -27,6 +51,13 @@ int main(int argc, char** argv) {
         else
             return usage(argv[0]);
     }
+    const std::string folder = argv[2];
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error)) {
+        std::fprintf(stderr, "tuffles-assets: the asset folder %s does not exist (or is not a folder)\n",
+                     folder.c_str());
+        return 2;
+    }
     std::string why;
     const auto manifest = assetgen::Manifest::load(manifestDir, why);
     if (!manifest) {
@@ -34,11 +65,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        const auto problems = assetgen::checkPack(*manifest, argv[2]);
-        for (const auto& problem : problems) std::printf("%s\n", assetgen::describe(problem).c_str());
-        std::fprintf(stderr, "tuffles-assets: %zu assets checked, %zu problems\n", manifest->assets().size(),
-                     problems.size());
-        return problems.empty() ? 0 : 1;
+        const auto report = assetgen::checkPack(*manifest, folder);
+        for (const auto& problem : report.problems) std::printf("%s\n", assetgen::describe(problem).c_str());
+        std::fprintf(stderr, "tuffles-assets: %s\n", assetgen::summarise(report).c_str());
+        return report.problems.empty() ? 0 : 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tuffles-assets: manifest fault: %s\n", e.what());
         return 2;

@@ -1,0 +1,148 @@
+// What a person meets on the tuffles command line: the help, a trace alone on standard output,
+// screenshot names, and asset folders that are not there or hold no pack.
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Harness.h"
+#include "engine/Image.h"
+
+using tuffles::testing::TempDir;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ToolRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// Runs tuffles with the arguments; standard input is empty, the outputs are kept.
+ToolRun runTuffles(const TempDir& dir, const std::string& args) {
+    std::string out = dir.path() + "/stdout.txt", err = dir.path() + "/stderr.txt";
+    std::string cmd = std::string(TUFFLES_BIN) + " " + args + " </dev/null >" + out + " 2>" + err;
+    int status = std::system(cmd.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(out), slurp(err)};
+}
+
+}  // namespace
+
+TEST(RunnerHelp, NamesEveryOptionCommandAndKey) {
+    TempDir dir;
+    for (const char* flag : {"--help", "-h"}) {
+        SCOPED_TRACE(flag);
+        ToolRun run = runTuffles(dir, flag);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.err, "");
+        const char* const mentions[] = {
+            // options
+            "--assets DIR", "--writable DIR", "--seed N", "--clock EPOCH_SECONDS", "--catalogue-url URL",
+            "--offline", "--open TARGET", "--record FILE", "--trace FILE|-", "--headless", "--script FILE|-",
+            "--screenshots DIR",
+            // what --open takes
+            "mouse", "lion", "dog", "cat", "worm", "elephant", "crocodile", "alpaca", "maze", "castle",
+            // script commands with their arguments
+            "wait S", "frames N", "down X Y", "move X Y", "up X Y", "cancel X Y", "tap X Y",
+            "drag X1 Y1 X2 Y2 S", "back", "movie-end", "quit-confirm", "quit-cancel", "background",
+            "foreground", "surface-lost", "network on|off", "dump", "screenshot NAME",
+            // the window's keys
+            "Escape, Backspace", "F1", "F12"};
+        for (const char* mention : mentions) EXPECT_NE(run.out.find(mention), std::string::npos) << mention;
+    }
+    EXPECT_EQ(runTuffles(dir, "--no-such-option").exitCode, 2);
+}
+
+TEST(RunnerTrace, OnStandardOutputEveryLineIsJsonWhileTheIconCacheHoldsFiles) {
+    TempDir dir;
+    const std::string cached = "0123456789abcdef0123456789abcdef.png";
+    // A picture that decodes: anything else is removed from the cache at start-up.
+    engine::Image picture;
+    picture.width = picture.height = 4;
+    picture.rgba.assign(4 * 4 * 4, 0x80);
+    const std::vector<uint8_t> png = engine::encodePng(picture);
+    dir.write("writable/imageCache/" + cached, std::string(png.begin(), png.end()));
+    dir.write("script.txt", "movie-end\nwait 12\ndump\n");
+    ToolRun run = runTuffles(dir, "--headless --script " + dir.path() + "/script.txt --trace - --writable " +
+                                      dir.path() + "/writable/ --seed 7 --clock 1600000000 --offline");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::vector<std::string> lines = linesOf(run.out);
+    ASSERT_FALSE(lines.empty());
+    bool listed = false;
+    for (const std::string& line : lines) {
+        rapidjson::Document d;
+        d.Parse(line.c_str());
+        ASSERT_FALSE(d.HasParseError()) << "not JSON: " << line;
+        ASSERT_TRUE(d.IsObject() && d.HasMember("ev")) << line;
+        if (std::string(d["ev"].GetString()) == "log" && std::string(d["text"].GetString()) == cached)
+            listed = true;
+    }
+    EXPECT_TRUE(listed) << "the cache listing goes through the log:\n" << run.out;
+}
+
+TEST(RunnerScreenshots, ANameIsGivenPngOnceOnly) {
+    TempDir dir;
+    dir.write("script.txt", "movie-end\nwait 0.1\nscreenshot plain\nscreenshot named.png\n");
+    ToolRun run = runTuffles(dir, "--headless --script " + dir.path() + "/script.txt --screenshots " +
+                                      dir.path() + "/shots --writable " + dir.path() + "/writable --offline");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::vector<std::string> written;
+    for (const auto& entry : fs::directory_iterator(dir.path() + "/shots"))
+        written.push_back(entry.path().filename().string());
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, (std::vector<std::string>{"named.png", "plain.png"}));
+}
+
+TEST(RunnerAssets, AFolderWithoutAPackStopsWithOneClearLine) {
+    TempDir dir;
+    dir.write("empty/.keep", "");
+    dir.write("stray/readme.txt", "no pictures here");
+    dir.write("script.txt", "movie-end\nwait 1\n");
+    struct Case {
+        std::string assets;
+        bool headless;
+        const char* says;
+    };
+    const Case cases[] = {
+        {dir.path() + "/not-there", true, "does not exist"},
+        {dir.path() + "/not-there", false, "does not exist"},
+        {dir.path() + "/script.txt", true, "does not exist"},
+        {dir.path() + "/empty", true, "holds no asset pack"},
+        {dir.path() + "/stray", false, "holds no asset pack"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.assets + (c.headless ? " headless" : " window"));
+        std::string trace = dir.path() + "/trace.jsonl";
+        fs::remove(trace);
+        std::string mode = c.headless ? "--headless --script " + dir.path() + "/script.txt " : "";
+        ToolRun run = runTuffles(dir, mode + "--assets " + c.assets + " --trace " + trace + " --writable " +
+                                          dir.path() + "/writable --offline");
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(linesOf(run.err).size(), 1u) << run.err;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(c.assets), std::string::npos) << run.err;
+        EXPECT_FALSE(fs::exists(trace)) << "nothing ran";
+    }
+}
