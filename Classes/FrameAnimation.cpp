@@ -30,7 +30,14 @@ std::vector<std::string> FrameAnimation::frameNames() const {
     return names;
 }
 
-RefPtr<Action> makeFrameAnimation(const FrameAnimation& animation) {
+float FrameAnimation::onceSeconds() const {
+    return static_cast<float>(frameNumbers().size()) * secondsPerFrame + pauseSeconds;
+}
+
+namespace {
+
+// One play with its pause; nothing when no frame is in the frame cache.
+RefPtr<ActionInterval> playOnce(const FrameAnimation& animation) {
     std::vector<RefPtr<SpriteFrame>> frames;
     for (const std::string& name : animation.frameNames())
         if (SpriteFrame* frame = SpriteFrameCache::instance().spriteFrameByName(name))
@@ -41,19 +48,22 @@ RefPtr<Action> makeFrameAnimation(const FrameAnimation& animation) {
         Animate::create(Animation::create(std::move(frames), animation.secondsPerFrame));
     if (animation.pauseSeconds > 0)
         once = Sequence::create({once, DelayTime::create(animation.pauseSeconds)});
-    if (animation.forever)
+    return once;
+}
+
+}  // namespace
+
+RefPtr<Action> makeFrameAnimation(const FrameAnimation& animation) {
+    RefPtr<ActionInterval> once = playOnce(animation);
+    if (once && animation.forever)
         return RepeatForever::create(once);
     return once;
 }
 
 RefPtr<FiniteTimeAction> makeTimedFrameAnimation(const FrameAnimation& animation) {
-    FrameAnimation once = animation;
-    once.forever = false;
-    auto action = makeFrameAnimation(once);
-    if (auto* timed = dynamic_cast<FiniteTimeAction*>(action.get()))
-        return RefPtr<FiniteTimeAction>(timed);
-    auto frameCount = static_cast<float>(once.frameNumbers().size());
-    return DelayTime::create(frameCount * once.secondsPerFrame + once.pauseSeconds);
+    if (RefPtr<ActionInterval> once = playOnce(animation))
+        return once;
+    return DelayTime::create(animation.onceSeconds());
 }
 
 bool runFrameAnimation(Node* node, const FrameAnimation& animation) {

@@ -29,14 +29,16 @@ struct FrameAnimation {
                                     int digits = 1, float pauseSeconds = 0);
     // The frame numbers in playing order.
     std::vector<int> frameNumbers() const;
+    // How long one play of it lasts, its pause included.
+    float onceSeconds() const;
     std::vector<std::string> frameNames() const;
 };
 
 // The action that plays it; nothing when none of its frames is in the frame cache (each missing
 // frame is reported).
 engine::RefPtr<engine::Action> makeFrameAnimation(const FrameAnimation& animation);
-// An animation that ends, as one step of a sequence: when none of its frames is in the frame cache,
-// a wait as long as it would have played, so that what follows keeps its time.
+// One play of it as a step of a sequence or a repeat, whatever `forever` says. When none of its
+// frames is in the frame cache the step is a wait as long, so that what follows still comes on time.
 engine::RefPtr<engine::FiniteTimeAction> makeTimedFrameAnimation(const FrameAnimation& animation);
 // Runs it on the node; false when there was nothing to run.
 bool runFrameAnimation(engine::Node* node, const FrameAnimation& animation);

@@ -1,6 +1,7 @@
 #include "GameTable.h"
 
 #include <array>
+#include <bit>
 
 #include "Tuffle/AlpacaLayer/AlpacaLayer.h"
 #include "Tuffle/CatLayer/CatLayer.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-const std::array<AnimalGame, 8> kAnimalGames{{
+constexpr std::array<AnimalGame, 8> kAnimalGames{{
     {GameId::Lion, "liongame", &TuffleLionlayer::scene},
     {GameId::Crocodile, "crocgame", &CrocodileLayer::scene},
     {GameId::Dog, "doggame", &DogLayer::scene},
@@ -26,6 +27,16 @@ const std::array<AnimalGame, 8> kAnimalGames{{
     {GameId::Worm, "wormgame", &TuffleWormlayer::scene},
 }};
 
+constexpr bool everyLevelCountMasks() {
+    for (const AnimalGame& game : kAnimalGames)
+        if (game.buildAtLevel &&
+            (game.levelCount <= 0 || !std::has_single_bit(static_cast<unsigned>(game.levelCount))))
+            return false;
+    return true;
+}
+static_assert(everyLevelCountMasks(),
+              "a level is drawn by masking a random number: level counts are powers of two");
+
 const std::array<PuzzleGame, 2> kPuzzles{{
     {MazeScene, &MazeLayer::scene},
     {CastleScene, &ZVCastleLayer::scene},
@@ -33,9 +44,13 @@ const std::array<PuzzleGame, 2> kPuzzles{{
 
 }  // namespace
 
-std::span<const AnimalGame> animalGames() { return kAnimalGames; }
+std::span<const AnimalGame> animalGames() {
+    return kAnimalGames;
+}
 
-std::span<const PuzzleGame> puzzleGames() { return kPuzzles; }
+std::span<const PuzzleGame> puzzleGames() {
+    return kPuzzles;
+}
 
 const AnimalGame* findAnimalGame(int wayToInToLayer) {
     for (const auto& game : kAnimalGames)

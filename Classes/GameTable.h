@@ -15,9 +15,13 @@ struct AnimalGame {
     GameId id;
     const char* eventName;
     SceneFactory build;
-    // Set instead of `build` for a game with levels; the loader draws one of `levelCount`.
+    // Set instead of `build` for a game with levels; the loader draws one of `levelCount` by masking
+    // a random number, so the count is a power of two (checked where the table is written).
     LevelSceneFactory buildAtLevel = nullptr;
     int levelCount = 0;
+
+    // The bits of a random number that draw a level.
+    constexpr unsigned levelMask() const { return static_cast<unsigned>(levelCount) - 1; }
 };
 
 struct PuzzleGame {

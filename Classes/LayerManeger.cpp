@@ -120,17 +120,25 @@ void LayerManeger::loadAtlas(const std::string& plistFile, AtlasStay stay) {
         atlasesToUnload.push_back(plistFile);
 }
 
-Sprite* LayerManeger::addCoverBackground(const std::string& picture, int z, int tag) {
-    auto background = Sprite::create(picture);
+Sprite* LayerManeger::addCoverBackground(const LayoutEntry& entry) {
+    auto background = makeLayoutSprite(entry);
     if (!background)
         return nullptr;
     Size win = Director::getInstance()->getWinSize();
-    background->setPosition(win.width / 2, win.height / 2);
     const Size& size = background->getContentSize();
     if (size.width > 0 && size.height > 0)
         background->setScale(win.width / size.width, win.height / size.height);
-    addChild(background, z, tag);
+    addChild(background, entry.z, entry.tag);
     return background.get();
+}
+
+Sprite* LayerManeger::addCoverBackground(const std::string& picture, int z, int tag) {
+    Size win = Director::getInstance()->getWinSize();
+    return addCoverBackground({.name = picture.c_str(),
+                               .from = From::Picture,
+                               .place = {win.width / 2, win.height / 2},
+                               .z = z,
+                               .tag = tag});
 }
 
 Sprite* LayerManeger::showWordCue(const WordCue& cue) {

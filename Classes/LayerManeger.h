@@ -60,7 +60,10 @@ class LayerManeger : public engine::Layer {
     void afterDelay(float seconds, std::function<void()> step);
     // Loads an atlas into the frame cache; unless kept, it is unloaded when the layer goes.
     void loadAtlas(const std::string& plistFile, AtlasStay stay = AtlasStay::Unloaded);
-    // A picture stretched over the whole window, each axis on its own.
+    // The entry's sprite at its place, stretched to the window's size, each axis on its own, and
+    // added at its z-order and tag; its own scale is not used.
+    engine::Sprite* addCoverBackground(const LayoutEntry& entry);
+    // A picture file so stretched, centred on the window.
     engine::Sprite* addCoverBackground(const std::string& picture, int z, int tag = engine::kNodeTagInvalid);
     engine::Sprite* showWordCue(const WordCue& cue);
 

@@ -1,7 +1,5 @@
 #include "Layout.h"
 
-#include "engine/Director.h"
-
 using namespace engine;
 
 RefPtr<Sprite> makeLayoutSprite(const LayoutEntry& entry) {
@@ -27,13 +25,4 @@ std::vector<Sprite*> buildLayout(Node* parent, std::span<const LayoutEntry> tabl
             parent->addChild(sprite, entry.z, entry.tag);
     }
     return built;
-}
-
-void stretchToWindow(Sprite* sprite) {
-    if (!sprite)
-        return;
-    Size win = Director::getInstance()->getWinSize();
-    const Size& size = sprite->getContentSize();
-    if (size.width > 0 && size.height > 0)
-        sprite->setScale(win.width / size.width, win.height / size.height);
 }

@@ -27,5 +27,3 @@ engine::RefPtr<engine::Sprite> makeLayoutSprite(const LayoutEntry& entry);
 // Adds a sprite per entry to the parent, in table order; answers them (owned by the parent), with
 // null where a sprite could not be made.
 std::vector<engine::Sprite*> buildLayout(engine::Node* parent, std::span<const LayoutEntry> table);
-// Scales the sprite, each axis on its own, so that it is as large as the window.
-void stretchToWindow(engine::Sprite* sprite);

@@ -89,8 +89,8 @@ void LoadingLayer::replaceWithAnimalGame() {
     }
     JNItools::callJavaStaticStringMathod(hostcontract::kAnalyticsEvent, game->eventName);
     RefPtr<Scene> scene;
-    if (game->buildAtLevel && game->levelCount > 0)
-        scene = game->buildAtLevel(static_cast<int>(random32() % static_cast<unsigned>(game->levelCount)));
+    if (game->buildAtLevel)
+        scene = game->buildAtLevel(static_cast<int>(random32() & game->levelMask()));
     else if (game->build)
         scene = game->build();
     if (scene)

@@ -6,6 +6,7 @@
 
 #include <chrono>
 
+#include "CountingRenderer.h"
 #include "Harness.h"
 #include "LoadingLayer.h"
 #include "engine/Director.h"
@@ -18,17 +19,6 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60;
 constexpr int kClimbs = 15;
-
-class CountingRenderer : public Renderer {
-  public:
-    void drawQuads(Texture2D* /*texture*/, BlendFunc /*blend*/, const Quad* quads, size_t count) override {
-        benchmark::DoNotOptimize(quads);
-        this->quads += count;
-        ++batches;
-    }
-    size_t quads = 0;
-    size_t batches = 0;
-};
 
 class RunningCastle {
   public:

@@ -5,6 +5,7 @@
 // (bench_engine_frame's BM_FrameCountingQuads).
 #include <benchmark/benchmark.h>
 
+#include "CountingRenderer.h"
 #include "Harness.h"
 #include "LoadingLayer.h"
 #include "Tuffle/AlpacaLayer/AlpacaLayer.h"
@@ -23,15 +24,6 @@ const Vec2 kSlots[] = {{395, 174}, {444, 169}, {494, 167}, {544, 165}, {594, 166
 // The seventh placement's celebration up to just before the win screen, whose one-off build (its
 // atlases and picture) belongs to the shared win screen and would swamp the game's own frames.
 constexpr double kCelebrationSeconds = 2.6;
-
-class CountingRenderer : public Renderer {
-  public:
-    void drawQuads(Texture2D* /*texture*/, BlendFunc /*blend*/, const Quad* quads, size_t count) override {
-        benchmark::DoNotOptimize(quads);
-        this->quads += count;
-    }
-    size_t quads = 0;
-};
 
 struct Played {
     tuffles::testing::Harness h;

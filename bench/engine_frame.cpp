@@ -3,6 +3,7 @@
 // quads it is handed; and the cost of building such a scene and tearing it down again.
 #include <benchmark/benchmark.h>
 
+#include "CountingRenderer.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
@@ -17,15 +18,6 @@ namespace {
 constexpr int kSprites = 1000;
 constexpr double kFrame = 1.0 / 60;
 constexpr int kTextureSide = 32;
-
-class CountingRenderer : public Renderer {
-  public:
-    void drawQuads(Texture2D* /*texture*/, BlendFunc /*blend*/, const Quad* quads, size_t count) override {
-        benchmark::DoNotOptimize(quads);
-        this->quads += count;
-    }
-    size_t quads = 0;
-};
 
 RefPtr<Texture2D> makeTexture() {
     Image image;

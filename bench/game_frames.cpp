@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "CountingRenderer.h"
 #include "GameTable.h"
 #include "Harness.h"
 #include "LoadingLayer.h"
@@ -17,17 +18,6 @@ using namespace engine;
 namespace {
 
 constexpr double kSettleSeconds = 2.0;
-
-class CountingRenderer : public Renderer {
-  public:
-    void drawQuads(Texture2D* /*texture*/, BlendFunc /*blend*/, const Quad* quads, size_t count) override {
-        benchmark::DoNotOptimize(quads);
-        this->quads += count;
-        ++batches;
-    }
-    size_t quads = 0;
-    size_t batches = 0;
-};
 
 void runGameFrames(benchmark::State& state, TargetScenes scene, int gameId) {
     tuffles::testing::Harness h;

@@ -6,6 +6,7 @@
 
 #include <optional>
 
+#include "CountingRenderer.h"
 #include "Harness.h"
 #include "MainLayer.h"
 #include "engine/Clock.h"
@@ -19,17 +20,6 @@ namespace {
 constexpr double kFrame = 1.0 / 60;
 // A clock past the more-apps board's first day, so that the board hangs as on a real device.
 constexpr int64_t kBoardShownClock = 1500703630 + 86400;
-
-class CountingRenderer : public Renderer {
-  public:
-    void drawQuads(Texture2D* /*texture*/, BlendFunc /*blend*/, const Quad* quads, size_t count) override {
-        benchmark::DoNotOptimize(quads);
-        this->quads += count;
-        ++batches;
-    }
-    size_t quads = 0;
-    size_t batches = 0;
-};
 
 // A main screen on a later visit (no title), a few seconds in.
 class RunningMainScreen {

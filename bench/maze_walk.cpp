@@ -4,6 +4,7 @@
 // engine's heavy scene (bench_engine_frame's BM_FrameCountingQuads).
 #include <benchmark/benchmark.h>
 
+#include "CountingRenderer.h"
 #include "Harness.h"
 #include "LoadingLayer.h"
 #include "engine/Director.h"
@@ -16,15 +17,6 @@ namespace {
 constexpr double kLoaderSeconds = 1.0;
 constexpr int kWalkingFrames = 200;
 const Vec2 kPanel{640, 384};
-
-class CountingRenderer : public Renderer {
-  public:
-    void drawQuads(Texture2D* /*texture*/, BlendFunc /*blend*/, const Quad* quads, size_t count) override {
-        benchmark::DoNotOptimize(quads);
-        this->quads += count;
-    }
-    size_t quads = 0;
-};
 
 void startWalking(tuffles::testing::Harness& h) {
     Director::getInstance()->replaceScene(LoadingLayer::initWithTargetLayer(MazeScene, 0));

@@ -16,7 +16,7 @@ TEST_P(AlpacaLevelPlay, LaysOutThePatternRowAndTheLooseCandiesOfTheLevel) {
     const LevelCase& c = GetParam();
     EXPECT_EQ(layer()->getLevel(), c.level);
     for (int i = 0; i < 5; ++i) {
-        auto row = withTag(kFirstPatternTag + i);
+        auto row = spritesTagged(kFirstPatternTag + i);
         ASSERT_EQ(row.size(), 1u);
         EXPECT_EQ(frameOf(row[0]), candyFrame(c.pattern[static_cast<size_t>(i)])) << "pattern " << i;
         EXPECT_EQ(row[0]->getPosition(), kPatternPlaces[static_cast<size_t>(i)]);
@@ -41,7 +41,7 @@ TEST_P(AlpacaLevelPlay, ThePatternRowGrowsOneByOneCountingByBareNames) {
         auto times = playTimes(patternCount(i + 1));
         ASSERT_EQ(times.size(), 1u) << "count " << i + 1;
         EXPECT_NEAR(times[0] - openedAt, 0.5 + 0.4 * i + 0.2, 2 * kFrame);
-        EXPECT_FLOAT_EQ(withTag(kFirstPatternTag + i)[0]->getScale(), 1.265f);
+        EXPECT_FLOAT_EQ(spritesTagged(kFirstPatternTag + i).at(0)->getScale(), 1.265f);
     }
 }
 
@@ -204,10 +204,9 @@ TEST_F(AlpacaLevelZero, TheSeventhPlacementClearsTheSceneAndTheWinFollows) {
     ASSERT_TRUE(waitFor([&] { return candy(1) == nullptr; }, 1));
     EXPECT_NEAR(h.now() - seventh, 0.5, 3 * kFrame);
     for (int tag : {1, 2, 3, 4, 5, 6, 7, 11, 12, 13, 14, 15, 101, 105, 107, 201, 202})
-        EXPECT_EQ(withTag(tag).size(), tag == 1 ? 1u : 0u) << "tag " << tag;
-    auto backButton = withTag(1);
-    ASSERT_EQ(backButton.size(), 1u);
-    EXPECT_NE(dynamic_cast<engine::Menu*>(backButton[0]), nullptr);
+        EXPECT_TRUE(spritesTagged(tag).empty()) << "tag " << tag;
+    // The back button's menu, tag 1 as well, stays.
+    EXPECT_NE(dynamic_cast<engine::Menu*>(layer()->getChildByTag(1)), nullptr);
     auto finals = h.findAll([](engine::Node* n) { return frameOf(n) == "s41alpha8.png"; });
     ASSERT_EQ(finals.size(), 1u);
     EXPECT_EQ(finals[0]->getPosition(), Vec2(517, 435));

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "AlpacaPlay.h"
+#include "engine/Director.h"
 
 using namespace alpacatest;
 
@@ -18,7 +19,7 @@ void expectLayoutOfItsLevel(const AlpacaSession& s) {
     ASSERT_LT(game->getLevel(), 4);
     const LevelCase& c = kLevelCases[static_cast<size_t>(game->getLevel())];
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(frameOf(s.withTag(kFirstPatternTag + i).at(0)),
+        EXPECT_EQ(frameOf(s.spritesTagged(kFirstPatternTag + i).at(0)),
                   candyFrame(c.pattern[static_cast<size_t>(i)]))
             << "level " << c.level << " pattern " << i;
     for (int j = 0; j < kCandies; ++j)

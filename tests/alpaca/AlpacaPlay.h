@@ -10,7 +10,6 @@
 
 #include "GamePlay.h"
 #include "Tuffle/AlpacaLayer/AlpacaLayer.h"
-#include "engine/Director.h"
 #include "engine/Sprite.h"
 
 namespace alpacatest {
@@ -66,28 +65,18 @@ class AlpacaSession : public tuffles::testing::GameSession {
   public:
     // Runs the game's own scene for the level, as the loader would after its draw.
     AlpacaLayer* openAtLevel(int level) {
-        engine::Director::getInstance()->runWithScene(AlpacaLayer::scene(level));
-        h.frame();
-        openedAt = h.now();
+        openScene(AlpacaLayer::scene(level), "AlpacaLayer");
         return layer();
     }
-    AlpacaLayer* layer() const { return dynamic_cast<AlpacaLayer*>(h.findByClass("AlpacaLayer")); }
-    std::vector<engine::Node*> withTag(int tag) const {
-        std::vector<engine::Node*> out;
-        if (layer())
-            for (const auto& c : layer()->getChildren())
-                if (c->getTag() == tag)
-                    out.push_back(c.get());
-        return out;
-    }
+    AlpacaLayer* layer() const { return dynamic_cast<AlpacaLayer*>(game()); }
     AlpacaSprite* candy(int tag) const {
-        for (engine::Node* n : withTag(tag))
+        for (engine::Sprite* n : spritesTagged(tag))
             if (auto* c = dynamic_cast<AlpacaSprite*>(n))
                 return c;
         return nullptr;
     }
-    engine::Node* shadow(int candyTag) const {
-        auto found = withTag(candyTag + kShadowOffset);
+    engine::Sprite* shadow(int candyTag) const {
+        auto found = spritesTagged(candyTag + kShadowOffset);
         return found.empty() ? nullptr : found.front();
     }
     // The loose candies still at home, in tag order: the order the game looks through them.

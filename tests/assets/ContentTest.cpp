@@ -153,3 +153,47 @@ TEST_F(GeneratedPack, WinScreenListNamesFramesOfTheAtlasesItLoads) {
         EXPECT_TRUE(winLayer->find("frames")->find(name) || winLion->find("frames")->find(name)) << name;
     }
 }
+
+// Where a screen draws something behind a picture that must show (the crocodile's loaves in the
+// basket and in the opened gift box, the dog's street above its car), the picture's top is
+// see-through and the rest opaque.
+TEST_F(GeneratedPack, PicturesOpenAtTheTopShowWhatIsBehindThem) {
+    struct Case {
+        const char* picture;  // a picture file, or the page of the atlas holding the frame
+        const char* atlas;    // null for a picture file
+        const char* frame;
+        int openRows;
+    };
+    const Case cases[] = {
+        {"iPad/Tuffle/crocodileLayer/images/basket.png", nullptr, nullptr, 80},
+        {"iPad/Tuffle/crocodileLayer/images/croc_pics.png",
+         "iPad/Tuffle/crocodileLayer/images/croc_pics.plist", "s34gift2_10.png", 80},
+        {"iPad/Tuffle/DogLayer/images/dog_pics.png", "iPad/Tuffle/DogLayer/images/dog_pics.plist",
+         "s35car.png", 284},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frame ? c.frame : c.picture);
+        const auto image = engine::loadImage(c.picture);
+        ASSERT_TRUE(image);
+        int left = 0, top = 0, width = image->width, height = image->height;
+        if (c.atlas) {
+            const auto atlas = engine::loadPlist(c.atlas);
+            ASSERT_TRUE(atlas);
+            const engine::PlistValue* entry = atlas->find("frames")->find(c.frame);
+            ASSERT_TRUE(entry);
+            const auto rect = engine::parsePlistRect(entry->stringFor("frame"));
+            ASSERT_TRUE(rect);
+            left = static_cast<int>((*rect)[0]);
+            top = static_cast<int>((*rect)[1]);
+            width = static_cast<int>((*rect)[2]);
+            height = static_cast<int>((*rect)[3]);
+        }
+        auto alpha = [&](int x, int row) { return image->pixel(left + x, top + row) & 0xFF; };
+        for (int x : {0, width / 2, width - 1}) {
+            EXPECT_EQ(alpha(x, 0), 0u) << x;
+            EXPECT_EQ(alpha(x, c.openRows - 1), 0u) << x;
+            EXPECT_EQ(alpha(x, c.openRows), 0xFFu) << x;
+            EXPECT_EQ(alpha(x, height - 1), 0xFFu) << x;
+        }
+    }
+}

@@ -124,6 +124,34 @@ TEST_F(CatPlay, ItemsDropAfterTheirThresholdsOnTheTimerAndTheFirstFiveAreFood) {
     }
 }
 
+// The scheduler may call the 0.2 s timer a hair early; the gathered steps still count as the
+// thresholds they stand for: one step before the first drop, eight between the early ones (1.6 s),
+// six from the tenth food on (1.2 s).
+TEST_F(CatPlay, DropsComeAfterTheirTimerStepsEvenWhenEachStepIsAHairShort) {
+    constexpr float kShortStep = 0.2f - 1e-5f;
+    auto cat = CatLayer::create();
+    ASSERT_NE(cat, nullptr);
+    const size_t initialChildren = cat->getChildrenCount();
+    size_t children = initialChildren;
+    int food = 0;
+    int stepsSinceDrop = 0;
+    for (int drop = 0; drop < 20; ++drop) {
+        int expectedSteps = drop == 0 ? 1 : food < 10 ? 8 : 6;
+        do {
+            cat->foodFall(kShortStep);
+            ++stepsSinceDrop;
+        } while (cat->getChildrenCount() == children && stepsSinceDrop <= expectedSteps);
+        ASSERT_EQ(stepsSinceDrop, expectedSteps) << "drop " << drop + 1 << " with " << food << " food before";
+        size_t bombs = 0;
+        for (const auto& child : cat->getChildren())
+            if (child->getTag() == kBombTag)
+                ++bombs;
+        food = static_cast<int>(cat->getChildrenCount() - initialChildren - bombs);
+        children = cat->getChildrenCount();
+        stepsSinceDrop = 0;
+    }
+}
+
 TEST_F(CatPlay, TheFirstPieceFallsInTwoPointNineTwoSecondsFadesAndIsRemovedWithASound) {
     parkCat();
     auto first = nextItem();

@@ -99,6 +99,7 @@ TEST_F(CrocodilePlay, JunkAndGiftPullsFollowTheirTimelines) {
         std::string frame;
         std::string junk;
         Vec2 junkPlace;
+        int junkZ;
     };
     std::vector<double> times;
     for (const auto& c : kJunkPull) times.push_back(c.at);
@@ -120,7 +121,8 @@ TEST_F(CrocodilePlay, JunkAndGiftPullsFollowTheirTimelines) {
                  {at, junk != nullptr, layer()->getChildByTag(11) != nullptr, ripple()->isVisible(), 0, 0},
                  crocFrame(),
                  junk ? dynamic_cast<Sprite*>(junk)->displayName() : std::string(),
-                 junk ? junk->getPosition() : Vec2()});
+                 junk ? junk->getPosition() : Vec2(),
+                 junk ? junk->getZOrder() : 0});
         }
         const bool gift = plays(kGiftSound) > 0;
         if (checked[gift])
@@ -143,6 +145,7 @@ TEST_F(CrocodilePlay, JunkAndGiftPullsFollowTheirTimelines) {
                     Vec2 place;
                 } places[] = {
                     {"s34wheel", {335, 120}}, {"s34applecroe", {309, 164}}, {"s34bucket", {320, 126}}};
+                EXPECT_EQ(s.junkZ, 0);
                 bool known = false;
                 for (const auto& p : places)
                     if (s.junk.rfind(p.prefix, 0) == 0) {
@@ -152,11 +155,72 @@ TEST_F(CrocodilePlay, JunkAndGiftPullsFollowTheirTimelines) {
                 EXPECT_TRUE(known) << s.junk;
             }
         }
-        EXPECT_EQ(playsMatching("crocs_laji").size() + plays(kGiftSound), 1u);
+        EXPECT_EQ(playsStartingWith("crocs_laji") + plays(kGiftSound), 1u);
         EXPECT_EQ(plays(kHeadShakeSound), 1u);
         EXPECT_EQ(plays(kWaterSound), 1u);
     }
     EXPECT_TRUE(checked[0] && checked[1]);
+}
+
+TEST_F(CrocodilePlay, TheBoxOpensBesideItsBackdropAndTheLoafRisesFromItThenBoxAndBackdropGo) {
+    // Pulls until one brings the box, seen 0.2 s after the touch.
+    double touched = 0;
+    Node* box = nullptr;
+    for (int pull = 0; pull < 4 && !box; ++pull) {
+        h.advance(kPullSeconds);
+        touched = h.now();
+        h.tap(kOnCrocodile.x, kOnCrocodile.y);
+        h.advance(0.2);
+        box = layer()->getChildByTag(11);
+    }
+    ASSERT_NE(box, nullptr) << "no gift in four pulls";
+    auto* boxSprite = dynamic_cast<Sprite*>(box);
+    ASSERT_NE(boxSprite, nullptr);
+    const std::string base = boxSprite->displayName().substr(0, 9);  // "s34giftN_"
+    struct Moment {
+        double at;
+        int boxFrame;  // 0: the box is gone
+        Vec2 boxPlace;
+        bool backdrop;
+    };
+    // Shaking 0.15–1.05 s, opening 1.05–1.45 s, gone with its backdrop at 2.95 s.
+    const Moment moments[] = {
+        {0.2, 1, {268, 141}, false}, {1.0, 9, {268, 141}, false}, {1.1, 10, {288, 161}, true},
+        {1.4, 13, {288, 161}, true}, {2.9, 13, {288, 161}, true}, {3.0, 0, {}, false},
+    };
+    for (const Moment& m : moments) {
+        SCOPED_TRACE(testing::Message() << "at " << m.at << " s");
+        h.advance(touched + m.at - h.now());
+        auto* shown = dynamic_cast<Sprite*>(layer()->getChildByTag(11));
+        if (m.boxFrame == 0) {
+            EXPECT_EQ(shown, nullptr);
+        } else {
+            ASSERT_NE(shown, nullptr);
+            EXPECT_EQ(shown->displayName(), base + std::to_string(m.boxFrame) + ".png");
+            EXPECT_EQ(shown->getPosition(), m.boxPlace);
+            EXPECT_EQ(shown->getZOrder(), 4);
+        }
+        Node* backdrop = layer()->getChildByTag(123);
+        ASSERT_EQ(backdrop != nullptr, m.backdrop);
+        if (backdrop) {
+            EXPECT_EQ(dynamic_cast<Sprite*>(backdrop)->displayName(),
+                      "iPad/Tuffle/crocodileLayer/images/boxbg1.png");
+            EXPECT_EQ(backdrop->getPosition(), Vec2(280, 180));
+            EXPECT_EQ(backdrop->getZOrder(), 1);
+        }
+        if (m.at == 1.1) {
+            // The loaf waits 0.2 s where the box opened, above the backdrop of the same z-order.
+            auto loaves = showing(kLoafPicture);
+            ASSERT_EQ(loaves.size(), 1u);
+            EXPECT_EQ(loaves[0]->getPosition(), Vec2(288, 168));
+            EXPECT_EQ(loaves[0]->getZOrder(), 1);
+            auto drawn = layer()->getChildren();
+            auto indexOf = [&](Node* n) {
+                return std::find_if(drawn.begin(), drawn.end(), [n](const auto& c) { return c.get() == n; });
+            };
+            EXPECT_LT(indexOf(backdrop), indexOf(loaves[0]));
+        }
+    }
 }
 
 TEST_F(CrocodilePlay, TouchesDuringAPullAreIgnoredAndTheNextPullWaitsForFishing) {
@@ -170,10 +234,10 @@ TEST_F(CrocodilePlay, TouchesDuringAPullAreIgnoredAndTheNextPullWaitsForFishing)
         h.tap(kOnCrocodile.x, kOnCrocodile.y);
     }
     h.advance(touched + resumes + 0.5 - h.now());
-    EXPECT_EQ(playsMatching("crocs_laji").size() + plays(kGiftSound), 1u) << h.traceText();
+    EXPECT_EQ(playsStartingWith("crocs_laji") + plays(kGiftSound), 1u) << h.traceText();
     h.tap(kOnCrocodile.x, kOnCrocodile.y);
     h.advance(0.4);
-    EXPECT_EQ(playsMatching("crocs_laji").size() + plays(kGiftSound), 2u);
+    EXPECT_EQ(playsStartingWith("crocs_laji") + plays(kGiftSound), 2u);
 }
 
 TEST_F(CrocodilePlay, TouchesBesideTheCrocodileDoNothing) {
@@ -231,7 +295,7 @@ TEST_F(CrocodilePlay, ThreeLoavesLandTurnedByTheirAnglesAndTheThirdWinsASecondAf
         }
     }
     // From the third opening on, touches start no pulls.
-    size_t pullSounds = playsMatching("crocs_laji").size() + plays(kGiftSound);
+    size_t pullSounds = playsStartingWith("crocs_laji") + plays(kGiftSound);
     h.tap(kOnCrocodile.x, kOnCrocodile.y);
     h.advance(thirdGift + 3.7 - h.now());
     EXPECT_EQ(winScreen(), nullptr) << "won before the third loaf had rested";
@@ -240,7 +304,7 @@ TEST_F(CrocodilePlay, ThreeLoavesLandTurnedByTheirAnglesAndTheThirdWinsASecondAf
     EXPECT_NEAR(h.now() - thirdGift, 3.75, 2 * kFrame);
     h.tap(kOnCrocodile.x, kOnCrocodile.y);
     h.advance(1.0);
-    EXPECT_EQ(playsMatching("crocs_laji").size() + plays(kGiftSound), pullSounds);
+    EXPECT_EQ(playsStartingWith("crocs_laji") + plays(kGiftSound), pullSounds);
 
     // Three words shown and faded, still there; the loaves stay in the basket.
     auto words = showing("s34word1.png");

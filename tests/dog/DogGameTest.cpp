@@ -95,6 +95,28 @@ TEST_F(DogPlay, RowsSlideInFromTheirStartsToTheRowPlacesAndRefuseTouchesMeanwhil
     EXPECT_EQ(plays(kSlideSound), 3u);
 }
 
+TEST_F(DogPlay, BottlesStandOnTheirNecksEachWithItsShadow) {
+    waitForRow(0.3);
+    take(1);
+    h.advance(0.75 + 0.8);
+    take(4);
+    h.advance(0.75 + 0.8);
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(testing::Message() << "bottle " << k + 1);
+        Sprite* bottle = sprite(7 + k);
+        ASSERT_NE(bottle, nullptr);
+        EXPECT_EQ(bottle->getAnchorPoint(), Vec2(0.5f, 0.8f));
+        EXPECT_EQ(bottle->getPosition(), Vec2(kRowX[k], 275));
+        ASSERT_EQ(bottle->getChildrenCount(), 1u);
+        auto* shadow = dynamic_cast<Sprite*>(bottle->getChildByTag(100));
+        ASSERT_NE(shadow, nullptr);
+        EXPECT_EQ(shadow->displayName(), "s35shadow.png");
+        EXPECT_EQ(shadow->getPosition(), Vec2(34, 109));
+        EXPECT_EQ(shadow->getZOrder(), 0);
+    }
+    EXPECT_EQ(sprite(100)->displayName().rfind("s35dog", 0), 0u) << "tag 100 on the layer is still the dog";
+}
+
 TEST_F(DogPlay, ATapOnlyEnlargesTheBreadAndTheSmallestMoveTakesIt) {
     waitForRow(0.3);
     Sprite* bread = sprite(2);
@@ -194,7 +216,10 @@ TEST_F(DogPlay, TheSauceFollowsItsTimelineAndTheHotDogPulses) {
     EXPECT_EQ(plays(kCompleteSound), 1u);
     EXPECT_EQ(plays(kHotDogSound), 1u);
     EXPECT_NEAR(playTimes(kCompleteSound)[0] - touched, 1.7, 2 * kFrame);
-    EXPECT_EQ(showing("s35word1.png").size(), 1u);
+    ASSERT_EQ(showing("s35word1.png").size(), 1u);
+    Sprite* word = showing("s35word1.png").front();
+    EXPECT_EQ(word->getPosition(), Vec2(860, 626));
+    EXPECT_EQ(word->getZOrder(), 10);
     // The bread, the sausage and the sauce pulse; the faded bottle does not.
     h.advance(0.5);
     for (int tag : {1, 5, 8}) EXPECT_GT(sprite(tag)->getScale(), 1.1f) << tag;
@@ -203,6 +228,13 @@ TEST_F(DogPlay, TheSauceFollowsItsTimelineAndTheHotDogPulses) {
     size_t wags = plays(kDogSound);
     h.advance(0.1);
     EXPECT_EQ(plays(kDogSound), wags + 1) << "the dog moves 1 s after the hot dog is done";
+    // The word is held 2 s, then fades out in 0.5 s and stays.
+    const double shown = touched + 1.7;
+    h.advance(shown + 1.95 - h.now());
+    EXPECT_EQ(word->getOpacity(), 255);
+    h.advance(shown + 2.55 - h.now());
+    EXPECT_EQ(word->getOpacity(), 0);
+    EXPECT_EQ(showing("s35word1.png").size(), 1u);
 }
 
 TEST_F(DogPlay, FourBitesWinHalfASecondAfterTheLastAndTheWordOnlyOnTheFirstTwo) {
@@ -239,6 +271,21 @@ TEST_F(DogPlay, FourBitesWinHalfASecondAfterTheLastAndTheWordOnlyOnTheFirstTwo) 
     EXPECT_FLOAT_EQ(firstBite->getScaleX(), 1.25f);
     EXPECT_EQ(firstBite->getZOrder(), 10);
     EXPECT_EQ(h.findAll([](Node* n) { return n->className() == "SKWinLayer"; }).size(), 1u);
+}
+
+TEST_F(DogPlay, AWagShowsFramesOneToFiveThenOneAgain) {
+    h.advance(2.0);
+    const double touched = h.now();
+    h.tap(kOnDog.x, kOnDog.y);
+    // Sampled in the middle of each tenth of a second from the touch.
+    const int wag[] = {1, 2, 3, 4, 5, 1};
+    for (int slot = 0; slot < 6; ++slot) {
+        h.advance(touched + 0.05 + 0.1 * slot - h.now());
+        EXPECT_EQ(sprite(100)->displayName(), "s35dog" + std::to_string(wag[slot]) + ".png")
+            << "slot " << slot;
+    }
+    h.advance(0.1);
+    EXPECT_EQ(sprite(100)->getNumberOfRunningActions(), 0u) << "the wag plays once";
 }
 
 TEST_F(DogPlay, TouchingTheDogWagsItOnceAtATime) {

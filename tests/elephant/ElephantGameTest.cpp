@@ -195,7 +195,7 @@ TEST_F(ElephantPlay, EveryBubbleUnderTheFingerPopsTheLeftoverAndItsTwinToo) {
     touchElephant();
     ASSERT_NO_FATAL_FAILURE(leaveOneBubble(7779));
     h.advance(kAllRestingSeconds);
-    auto twins = withTag(7779);
+    auto twins = spritesTagged(7779);
     ASSERT_EQ(twins.size(), 2u);
     engine::Rect a = twins[0]->getBoundingBox(), b = twins[1]->getBoundingBox();
     float left = std::max(a.getMinX(), b.getMinX()), right = std::min(a.getMaxX(), b.getMaxX());
@@ -203,7 +203,7 @@ TEST_F(ElephantPlay, EveryBubbleUnderTheFingerPopsTheLeftoverAndItsTwinToo) {
     ASSERT_LT(left, right);
     ASSERT_LT(bottom, top);
     h.tap((left + right) / 2, (bottom + top) / 2);
-    EXPECT_TRUE(withTag(7779).empty());
+    EXPECT_TRUE(spritesTagged(7779).empty());
     EXPECT_EQ(layer()->getPopCount(), 2);
     EXPECT_EQ(jellos().size(), 2u);
 }

@@ -49,25 +49,16 @@ class ElephantPlay : public tuffles::testing::GamePlay {
     ElephantLayer* layer() const { return dynamic_cast<ElephantLayer*>(game()); }
     engine::Node* child(int tag) const { return layer() ? layer()->getChildByTag(tag) : nullptr; }
     engine::Sprite* sprite(int tag) const { return dynamic_cast<engine::Sprite*>(child(tag)); }
-    std::vector<engine::Node*> withTag(int tag) const {
-        std::vector<engine::Node*> out;
-        if (layer())
-            for (const auto& c : layer()->getChildren())
-                if (c->getTag() == tag)
-                    out.push_back(c.get());
+    // The sprites whose tags lie in the range, by tag.
+    std::vector<engine::Sprite*> taggedFromTo(int first, int last) const {
+        std::vector<engine::Sprite*> out;
+        for (int tag = first; tag <= last; ++tag)
+            for (engine::Sprite* s : spritesTagged(tag)) out.push_back(s);
         return out;
     }
-    std::vector<engine::Node*> bubbles() const {
-        std::vector<engine::Node*> out;
-        for (int tag = kFirstBubble; tag <= kLastBubble; ++tag)
-            for (engine::Node* b : withTag(tag)) out.push_back(b);
-        return out;
-    }
-    std::vector<engine::Node*> jellos() const {
-        std::vector<engine::Node*> out;
-        for (int tag = kFirstBubble + kJelloOffset; tag <= kLastBubble + kJelloOffset; ++tag)
-            for (engine::Node* j : withTag(tag)) out.push_back(j);
-        return out;
+    std::vector<engine::Sprite*> bubbles() const { return taggedFromTo(kFirstBubble, kLastBubble); }
+    std::vector<engine::Sprite*> jellos() const {
+        return taggedFromTo(kFirstBubble + kJelloOffset, kLastBubble + kJelloOffset);
     }
     static engine::Vec2 centre(const engine::Node* n) {
         engine::Rect box = n->getBoundingBox();
@@ -89,7 +80,7 @@ class ElephantPlay : public tuffles::testing::GamePlay {
         int popped = 0;
         for (bool again = true; again && popped < most;) {
             again = false;
-            for (engine::Node* b : bubbles()) {
+            for (engine::Sprite* b : bubbles()) {
                 engine::Rect box = b->getBoundingBox();
                 if (b->getNumberOfRunningActions() == 0 && box.getMaxX() < 1280 && box.size.width > 0) {
                     tapOn(b);
@@ -111,7 +102,7 @@ class ElephantPlay : public tuffles::testing::GamePlay {
         ASSERT_LT(leaving->getBoundingBox().getMaxX(), 1280);
         tapOn(leaving);
         h.advance(kAllRestingSeconds - (h.now() - start));
-        for (engine::Node* b : bubbles())
+        for (engine::Sprite* b : bubbles())
             if (b->getTag() != keepTag && layer()->getRoundCount() == 0)
                 tapOn(b);
         ASSERT_EQ(layer()->getRoundCount(), 1);

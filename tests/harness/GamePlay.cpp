@@ -21,6 +21,14 @@ engine::Node* GameSession::openThroughLoader(TargetScenes scene, int gameId, con
     return game();
 }
 
+engine::Node* GameSession::openScene(engine::RefPtr<engine::Scene> scene, const std::string& layerClass) {
+    layerClass_ = layerClass;
+    engine::Director::getInstance()->runWithScene(std::move(scene));
+    h.frame();
+    openedAt = h.now();
+    return game();
+}
+
 namespace {
 
 std::vector<engine::Sprite*> layerSprites(engine::Node* layer,
@@ -53,6 +61,14 @@ std::vector<double> GameSession::playTimes(const std::string& file) const {
         if (e->str("op") == "play")
             out.push_back(e->t());
     return out;
+}
+
+size_t GameSession::playsStartingWith(const std::string& prefix) const {
+    size_t n = 0;
+    for (const auto* e : h.events("effect"))
+        if (e->str("op") == "play" && e->str("file").rfind(prefix, 0) == 0)
+            ++n;
+    return n;
 }
 
 engine::Menu* GameSession::winButtons() const {

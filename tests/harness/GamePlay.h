@@ -23,6 +23,8 @@ class GameSession {
     engine::Node* openAnimalGame(GameId id, const std::string& layerClass) {
         return openThroughLoader(AnimalGameScene, toInt(id), layerClass);
     }
+    // Runs a game's own scene, built the way the loader would build it, for one frame.
+    engine::Node* openScene(engine::RefPtr<engine::Scene> scene, const std::string& layerClass);
     // The game's layer in the running scene; null once the scene has changed.
     engine::Node* game() const { return layerClass_.empty() ? nullptr : h.findByClass(layerClass_); }
 
@@ -33,6 +35,8 @@ class GameSession {
 
     size_t plays(const std::string& file) const;
     std::vector<double> playTimes(const std::string& file) const;
+    // Plays of any effect whose file name starts with the prefix (one of a numbered set of sounds).
+    size_t playsStartingWith(const std::string& prefix) const;
     // Advances frame by frame until the condition holds; answers the time it held, nothing when it
     // did not within the limit.
     template <class Condition>

@@ -3,8 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "FrameAnimation.h"
 #include "Harness.h"
 #include "PersonalApi.h"
+#include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
@@ -212,3 +214,50 @@ TEST(CreatSpriteByPlist, AMissingListAddsNothingAndIsReported) {
     EXPECT_EQ(parent->getChildrenCount(), 0u);
     EXPECT_EQ(h.events("missing").size(), 1u);
 }
+
+// One play of a frame animation as a step of a sequence: what follows comes when the play would end,
+// with the frames shown or, when the atlas lacks them, after a wait as long.
+struct TimedStepCase {
+    const char* name;
+    bool framesThere;
+    bool forever;
+    float pauseSeconds;
+};
+
+class TimedFrameStep : public ::testing::TestWithParam<TimedStepCase> {};
+
+TEST_P(TimedFrameStep, WhatFollowsComesWhenOnePlayWouldEnd) {
+    const TimedStepCase& c = GetParam();
+    Harness h;
+    if (c.framesThere)
+        registerFrames("step", 4, 1);
+    auto scene = Scene::create();
+    auto sprite = Sprite::create("iPad/PublicLayer/image/uiback.png");
+    ASSERT_TRUE(sprite);
+    Sprite* raw = sprite.get();
+    scene->addChild(sprite);
+    Director::getInstance()->runWithScene(scene);
+    h.frame();
+
+    auto animation = FrameAnimation::ascending("step", 4, 0.25f, c.forever, 1, c.pauseSeconds);
+    double start = h.now();
+    double followedAt = -1;
+    raw->runAction(Sequence::create(
+        {makeTimedFrameAnimation(animation), CallFunc::create([&] { followedAt = h.now(); })}));
+    for (int f = 0; f < 180 && followedAt < 0; ++f) h.frame();
+    EXPECT_NEAR(followedAt - start, 1.0 + c.pauseSeconds, 1.5 / 60);
+    if (c.framesThere) {
+        EXPECT_EQ(raw->displayFrame()->getName(), "step4.png");
+        EXPECT_TRUE(noMissing(h)) << h.traceText();
+    } else {
+        EXPECT_FALSE(noMissing(h));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TimedFrameStep,
+                         ::testing::Values(TimedStepCase{"Frames", true, false, 0},
+                                           TimedStepCase{"FramesWithPause", true, false, 0.5f},
+                                           TimedStepCase{"EndlessPlaysOnce", true, true, 0},
+                                           TimedStepCase{"FramesMissing", false, false, 0},
+                                           TimedStepCase{"FramesMissingWithPause", false, true, 0.5f}),
+                         [](const auto& info) { return std::string(info.param.name); });

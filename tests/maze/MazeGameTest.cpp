@@ -2,6 +2,8 @@
 // win and every way out.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <map>
 #include <set>
 
 #include "MazePlay.h"
@@ -9,6 +11,7 @@
 #include "engine/ParticleSystem.h"
 #include "engine/Random.h"
 #include "engine/SpriteFrameCache.h"
+#include "engine/TMXTiledMap.h"
 #include "engine/TextureCache.h"
 
 using namespace engine;
@@ -18,7 +21,7 @@ namespace {
 
 class MazeGame : public MazePlay {
   protected:
-    void SetUp() override { openThroughLoader(); }
+    void SetUp() override { openMaze(); }
 };
 
 // Where each right plate stands beside its distractor, per figure: left for the dog and the sheep.
@@ -35,6 +38,75 @@ const std::vector<PlateSide> kPlateSides{
 };
 
 }  // namespace
+
+namespace {
+
+// Who stands at which map object. The elephant stands at the map's "cat" and the cat at its
+// "elephant"; an idle loop of none frames is a figure standing still on its picture.
+struct Standing {
+    int tag;
+    const char* mapObject;
+    const char* picture;
+    const char* idle;
+    int idleFrames;
+};
+const Standing kStandings[] = {
+    {11, "dog", "t1dogstand1.png", "t1dogstand", 2},
+    {12, "cat", "t1elephantstand1.png", "t1elephantstand", 2},
+    {13, "elephant", "t1catstand.png", nullptr, 0},
+    {14, "croc", "t1crocstand1.png", nullptr, 0},
+    {15, "sheep", "t1sheepstand.png", nullptr, 0},
+    {16, "pomby", "t1pomby1.png", "t1pomby", 2},
+};
+
+std::set<std::string> numberedFrames(const std::string& base, int count) {
+    std::set<std::string> out;
+    for (int i = 1; i <= count; ++i) out.insert(base + std::to_string(i) + ".png");
+    return out;
+}
+
+}  // namespace
+
+TEST_F(MazeGame, EachFigureStandsAtItsMapObjectIdlingAndTheLionIdlesLongerWhenItMeetsOne) {
+    auto map = TMXTiledMap::create(MazeLayer::kTileMapFile);
+    ASSERT_NE(map, nullptr);
+    const TmxObjectGroup* animals = map->objectGroupNamed("animals");
+    ASSERT_NE(animals, nullptr);
+    auto objectAt = [&](const char* name) {
+        const TmxObject* object = animals->object(name);
+        return object ? Vec2(std::trunc(object->x), std::trunc(object->y)) : Vec2(-1, -1);
+    };
+
+    std::map<Node*, std::set<std::string>> shown;
+    for (int frame = 0; frame < 180; ++frame) {
+        for (const Standing& s : kStandings)
+            shown[maze()->getChildByTag(s.tag)].insert(frameOf(maze()->getChildByTag(s.tag)));
+        shown[lion()].insert(frameOf(lion()));
+        h.frame();
+    }
+    for (const Standing& s : kStandings) {
+        Node* figure = maze()->getChildByTag(s.tag);
+        ASSERT_NE(figure, nullptr) << s.mapObject;
+        EXPECT_EQ(figure->getPosition(), objectAt(s.mapObject)) << "tag " << s.tag;
+        EXPECT_EQ(figure->getZOrder(), 10);
+        EXPECT_EQ(shown[figure],
+                  s.idle ? numberedFrames(s.idle, s.idleFrames) : std::set<std::string>{s.picture})
+            << "tag " << s.tag;
+    }
+    ASSERT_NE(lion(), nullptr);
+    EXPECT_EQ(lion()->getPosition(), objectAt("lion"));
+    EXPECT_EQ(lion()->getZOrder(), 10);
+    EXPECT_EQ(shown[lion()], numberedFrames("t1lionstand", 2));
+
+    start();
+    ASSERT_TRUE(waitFor([&] { return !encounters().empty(); }, 10));
+    std::set<std::string> meeting;
+    for (int frame = 0; frame < 180; ++frame) {
+        meeting.insert(frameOf(lion()));
+        h.frame();
+    }
+    EXPECT_EQ(meeting, numberedFrames("t1lionstand", 5));
+}
 
 TEST_F(MazeGame, NothingMovesBeforeThePanelIsTappedEvenOnceTheMusicHasStarted) {
     Vec2 before = lionAt();
@@ -55,13 +127,13 @@ TEST_F(MazeGame, TheLionMeetsTheFiguresInOrderAndEachRightAnswerSendsItOn) {
         double tapped = h.now();
         EXPECT_TRUE(plates().empty()) << "the plates go at once";
         Vec2 standing = lionAt();
-        waitFor([&] { return lionAt() != standing; }, 5);
+        ASSERT_TRUE(waitFor([&] { return lionAt() != standing; }, 5)) << "figure " << figure;
         EXPECT_NEAR(h.now() - tapped, 2.5, 3 * kFrame) << "figure " << figure;
         EXPECT_EQ(maze()->getChildByTag(kFirstFigureTag + figure), nullptr)
             << "the answered figure is re-tagged";
         EXPECT_NE(maze()->getChildByTag(kFirstFigureTag + figure + 200), nullptr);
     }
-    waitFor([&] { return encounters().size() == 6; }, 30);
+    ASSERT_TRUE(waitFor([&] { return encounters().size() == 6; }, 30));
     EXPECT_EQ(encounters(), (std::vector<std::string>{"currentTag:0", "currentTag:1", "currentTag:2",
                                                       "currentTag:3", "currentTag:4", "currentTag:5"}));
     EXPECT_EQ(plays(kRightClick), 5u);
@@ -71,7 +143,7 @@ TEST_F(MazeGame, TheLionMeetsTheFiguresInOrderAndEachRightAnswerSendsItOn) {
 TEST_F(MazeGame, PlatesStandOnTheAnimalsSideAndNeverShowTheSamePicture) {
     start();
     for (const PlateSide& side : kPlateSides) {
-        waitFor([&] { return plate(kFirstRightPlateTag + side.figure) != nullptr; }, 30);
+        ASSERT_TRUE(waitFor([&] { return plate(kFirstRightPlateTag + side.figure) != nullptr; }, 30));
         auto shown = plates();
         ASSERT_EQ(shown.size(), 2u) << "figure " << side.figure;
         MenuItem* right = plate(kFirstRightPlateTag + side.figure);
@@ -90,9 +162,11 @@ TEST_F(MazeGame, PlatesStandOnTheAnimalsSideAndNeverShowTheSamePicture) {
 
 TEST_F(MazeGame, ThePlatesComeTwoSecondsAfterTheStopAndTheLionStandsWhileTheQuestionIsOpen) {
     start();
-    double met = waitFor([&] { return !encounters().empty(); }, 10);
-    double shown = waitFor([&] { return !plates().empty(); }, 5);
-    EXPECT_NEAR(shown - met, 2.0, 2 * kFrame);
+    auto met = waitFor([&] { return !encounters().empty(); }, 10);
+    ASSERT_TRUE(met);
+    auto shown = waitFor([&] { return !plates().empty(); }, 5);
+    ASSERT_TRUE(shown);
+    EXPECT_NEAR(*shown - *met, 2.0, 2 * kFrame);
     Vec2 standing = lionAt();
     h.advance(20);
     EXPECT_EQ(lionAt(), standing);
@@ -101,7 +175,7 @@ TEST_F(MazeGame, ThePlatesComeTwoSecondsAfterTheStopAndTheLionStandsWhileTheQues
 
 TEST_F(MazeGame, AWrongTapRefusesAndLeavesTheQuestionOpenUntilTheRightOne) {
     start();
-    waitFor([&] { return plate(kDistractorTag) != nullptr; }, 10);
+    ASSERT_TRUE(waitFor([&] { return plate(kDistractorTag) != nullptr; }, 10));
     h.advance(2.6);
     Node* dog = maze()->getChildByTag(kFirstFigureTag);
     ASSERT_NE(dog, nullptr);
@@ -125,8 +199,8 @@ TEST_F(MazeGame, AWrongTapRefusesAndLeavesTheQuestionOpenUntilTheRightOne) {
 TEST_F(MazeGame, TheElephantAlsoSaysGoWhenItRefuses) {
     start();
     answer(0);
-    waitFor([&] { return plate(kDistractorTag) != nullptr && plate(kFirstRightPlateTag + 1) != nullptr; },
-            30);
+    ASSERT_TRUE(waitFor(
+        [&] { return plate(kDistractorTag) != nullptr && plate(kFirstRightPlateTag + 1) != nullptr; }, 30));
     h.advance(2.6);
     size_t goBefore = plays(kAnimalGo);
     tapNode(plate(kDistractorTag));
@@ -141,8 +215,7 @@ TEST_F(MazeGame, TheDistractorIsDrawnFromTheOtherList) {
         Director::getInstance()->replaceScene(LoadingLayer::initWithTargetLayer(MazeScene, 0));
         h.advance(1);
         start();
-        waitFor([&] { return plate(kDistractorTag) != nullptr; }, 10);
-        ASSERT_NE(plate(kDistractorTag), nullptr);
+        ASSERT_TRUE(waitFor([&] { return plate(kDistractorTag) != nullptr; }, 10));
         seen.insert(pictureOf(plate(kDistractorTag)));
     }
     for (const std::string& picture : seen)
@@ -154,12 +227,13 @@ TEST_F(MazeGame, TheDistractorIsDrawnFromTheOtherList) {
 }
 
 TEST_F(MazeGame, PombySetsOffThreeBurstsAndTheWinComesAtThreePointThreeSeconds) {
-    double met = playToPomby();
-    ASSERT_EQ(encounters().size(), 6u) << h.traceText();
+    auto met = playToPomby();
+    ASSERT_TRUE(met) << h.traceText();
+    ASSERT_EQ(encounters().size(), 6u);
     // A burst is a new particle system at z-order 8 (an earlier one may still be glowing).
     std::vector<double> bursts;
     size_t glowing = 0;
-    while (h.now() < met + 3.2) {
+    while (h.now() < *met + 3.2) {
         size_t now = 0;
         for (const auto& child : maze()->getChildren())
             if (dynamic_cast<ParticleSystem*>(child.get()) && child->getZOrder() == 8)
@@ -170,20 +244,22 @@ TEST_F(MazeGame, PombySetsOffThreeBurstsAndTheWinComesAtThreePointThreeSeconds) 
         h.frame();
     }
     ASSERT_EQ(bursts.size(), 3u);
-    EXPECT_NEAR(bursts[0] - met, 0, 2 * kFrame);
-    EXPECT_NEAR(bursts[1] - met, 1, 2 * kFrame);
-    EXPECT_NEAR(bursts[2] - met, 2, 2 * kFrame);
+    EXPECT_NEAR(bursts[0] - *met, 0, 2 * kFrame);
+    EXPECT_NEAR(bursts[1] - *met, 1, 2 * kFrame);
+    EXPECT_NEAR(bursts[2] - *met, 2, 2 * kFrame);
     EXPECT_EQ(plays(kWinSound), 0u);
-    double won = waitFor([&] { return plays(kWinSound) == 1; }, 1);
-    EXPECT_NEAR(won - met, 3.3, 2 * kFrame);
+    auto won = waitFor([&] { return plays(kWinSound) == 1; }, 1);
+    ASSERT_TRUE(won);
+    EXPECT_NEAR(*won - *met, 3.3, 2 * kFrame);
     EXPECT_EQ(maze()->getPosition(), Vec2(0, 0)) << "the layer is back at the origin for the win";
     EXPECT_TRUE(plates().empty()) << "Pomby asks no question";
     EXPECT_EQ(frameOf(lion()).rfind("t1lionwing", 0), 0u);
 }
 
 TEST_F(MazeGame, TheWinPicturesStandByTheirPlaceInTheListAndTheButtonsComeAfterThreeAndAHalfSeconds) {
-    playToPomby();
-    double won = waitFor([&] { return plays(kWinSound) == 1; }, 4);
+    ASSERT_TRUE(playToPomby());
+    auto won = waitFor([&] { return plays(kWinSound) == 1; }, 4);
+    ASSERT_TRUE(won);
     h.frame();
     MazeLayer* layer = maze();
     Node* backdrop = layer->getChildByTag(101);
@@ -207,17 +283,17 @@ TEST_F(MazeGame, TheWinPicturesStandByTheirPlaceInTheListAndTheButtonsComeAfterT
     EXPECT_NEAR(layer->getChildByTag(103)->getRotation() - turned, -20, 1);
     EXPECT_EQ(frameOf(layer->getChildByTag(107)).rfind("winlion", 0), 0u);
 
-    double buttons = waitFor([&] { return winButtons() != nullptr; }, 4);
-    EXPECT_NEAR(buttons - won, 3.5, 2 * kFrame);
-    auto* replay = dynamic_cast<MenuItemSprite*>(winButtons()->getChildren().front().get());
+    auto buttons = waitFor([&] { return mazeWinButtons() != nullptr; }, 4);
+    ASSERT_TRUE(buttons);
+    EXPECT_NEAR(*buttons - *won, 3.5, 2 * kFrame);
+    auto* replay = dynamic_cast<MenuItemSprite*>(mazeWinButtons()->getChildren().front().get());
     ASSERT_NE(replay, nullptr);
     EXPECT_EQ(replay->getSelectedImage()->getColor(), (Color3B{255, 255, 255})) << "no grey tint";
 }
 
 TEST_F(MazeGame, ReplayGoesThroughTheLoaderAtOnceWithoutAClickAndHasNoGuard) {
-    playToPomby();
-    waitFor([&] { return winButtons() != nullptr; }, 8);
-    ASSERT_NE(winButtons(), nullptr);
+    ASSERT_TRUE(playToPomby());
+    ASSERT_TRUE(waitFor([&] { return mazeWinButtons() != nullptr; }, 8));
     size_t changes = sceneChanges();
     h.tap(kReplayButton.x, kReplayButton.y);
     auto scenes = h.events("scene");
@@ -226,13 +302,12 @@ TEST_F(MazeGame, ReplayGoesThroughTheLoaderAtOnceWithoutAClickAndHasNoGuard) {
     EXPECT_FALSE(scenes.back()->has("fade"));
     EXPECT_EQ(plays(kClickSound), 0u);
     EXPECT_EQ(h.count("log", "text", "in GameBaseLayer::retry()--b--whichLayerWin:103--"), 1u);
-    waitFor([&] { return maze() != nullptr; }, 2);
-    EXPECT_NE(maze(), nullptr);
+    EXPECT_TRUE(waitFor([&] { return maze() != nullptr; }, 2));
 }
 
 TEST_F(MazeGame, TheMainScreenButtonGoesHomeAtOnce) {
-    playToPomby();
-    waitFor([&] { return winButtons() != nullptr; }, 8);
+    ASSERT_TRUE(playToPomby());
+    ASSERT_TRUE(waitFor([&] { return mazeWinButtons() != nullptr; }, 8));
     h.tap(kHomeButton.x, kHomeButton.y);
     auto scenes = h.events("scene");
     EXPECT_EQ(scenes.back()->str("layer"), "MainLayer");
@@ -240,14 +315,14 @@ TEST_F(MazeGame, TheMainScreenButtonGoesHomeAtOnce) {
 }
 
 TEST_F(MazeGame, TheBackButtonStaysOnTheScreenWhileTheCameraScrollsAndStillAnswersAfterTheWin) {
-    playToPomby();
+    ASSERT_TRUE(playToPomby());
     Node* backMenu = maze()->getChildByTag(1);
     ASSERT_NE(backMenu, nullptr);
     Node* back = backMenu->getChildByTag(1);
     ASSERT_NE(back, nullptr) << "the item keeps its tag in the menu";
     EXPECT_LT(maze()->getPositionX(), -700) << "the camera followed the lion";
     EXPECT_NEAR(onScreen(back).x, kBackButton.x, 1);
-    waitFor([&] { return winButtons() != nullptr; }, 8);
+    ASSERT_TRUE(waitFor([&] { return mazeWinButtons() != nullptr; }, 8));
     Vec2 shown = onScreen(back);
     EXPECT_GT(shown.x, 700) << "after the jump back, the button stands where the scroll left it in the layer";
     size_t changes = sceneChanges();
@@ -260,8 +335,11 @@ TEST_F(MazeGame, TheBackButtonStaysOnTheScreenWhileTheCameraScrollsAndStillAnswe
 
 TEST_F(MazeGame, TheCameraStopsOnceTheLionIsPastItsLastColumn) {
     start();
-    for (int figure = 0; figure < 4; ++figure) answer(figure);
-    waitFor([&] { return lionAt().x >= 1408; }, 30);
+    for (int figure = 0; figure < 4; ++figure) {
+        answer(figure);
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    ASSERT_TRUE(waitFor([&] { return lionAt().x >= 1408; }, 30));
     float camera = maze()->getPositionX();
     h.advance(0.5);
     EXPECT_GT(lionAt().x, 1410);

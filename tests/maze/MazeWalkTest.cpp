@@ -189,3 +189,23 @@ TEST_F(SmallMaze, WithoutABackgroundLayerEveryLookupIsOutsideAndSaysSo) {
     EXPECT_EQ(maze()->tileCoordForPosition({100, 100}), Vec2(-1, -1));
     EXPECT_EQ(h.count("log", "text", "ERROR: Layer not found!"), 1u);
 }
+
+TEST_F(SmallMaze, AFigureTheMapLacksIsLeftOutAndTheOthersStillMeetTheLion) {
+    // Only Pomby stands on this map, straight ahead of the lion: the scan still reaches it although
+    // the five figures before it are missing.
+    openOn(writeMap({}, {{"lion", {100, 100}}, {"pomby", {300, 100}}}));
+    EXPECT_EQ(h.count("log", "text", "MazeLayer: the map has no object \"dog\""), 1u);
+    EXPECT_EQ(maze()->getChildByTag(kFirstFigureTag), nullptr);
+    ASSERT_NE(maze()->getChildByTag(kMascotTag), nullptr);
+    walkFor(3);
+    EXPECT_EQ(encounters(), std::vector<std::string>{"currentTag:5"}) << h.traceText();
+    EXPECT_TRUE(waitFor([&] { return plays(kWinSound) == 1; }, 4)) << "Pomby hands over to the win";
+}
+
+TEST_F(SmallMaze, WhenTwoFiguresTouchTheLionTheFirstInTheEncounterOrderIsMet) {
+    // The elephant (at the map's "cat") stands right on the lion; the dog only grazes its edge.
+    openOn(writeMap({}, {{"lion", {100, 100}}, {"cat", {100, 100}}, {"dog", {200, 100}}}));
+    walkFor(1);
+    EXPECT_EQ(encounters(), std::vector<std::string>{"currentTag:0"});
+    EXPECT_EQ(lionAt(), Vec2(100, 100)) << "met on the first frame, before any step";
+}

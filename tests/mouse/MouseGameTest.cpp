@@ -28,18 +28,8 @@ const Vec2 kMousePlace{790, 177};
 // The wobble (0.36 s) and the pause after it.
 constexpr double kHandled = 0.56;
 
-std::string frameOf(const Node* n) {
-    auto* s = dynamic_cast<const Sprite*>(n);
-    return s && s->displayFrame() ? s->displayFrame()->getName() : std::string();
-}
-
-size_t playsStartingWith(const tuffles::testing::Harness& h, const char* prefix) {
-    size_t n = 0;
-    for (const auto* e : h.events("effect"))
-        if (e->str("op") == "play" && e->str("file").rfind(prefix, 0) == 0)
-            ++n;
-    return n;
-}
+constexpr const char* kArrivalSounds = "iPad/Tuffle/MouseLayer/audio/s38in";
+constexpr const char* kDropSounds = "iPad/Tuffle/MouseLayer/audio/s38drop";
 
 class MousePlay : public GamePlay {
   protected:
@@ -52,15 +42,13 @@ class MousePlay : public GamePlay {
         return dynamic_cast<mmSprite*>(game()->getChildByTag(kFirstAcornTag + index));
     }
     Sprite* mouse() const {
-        for (const auto& child : game()->getChildren())
-            if (frameOf(child.get()).rfind("s38mouse", 0) == 0)
-                return dynamic_cast<Sprite*>(child.get());
-        return nullptr;
+        auto found = spritesShowing("s38mouse");
+        return found.empty() ? nullptr : found.front();
     }
-    int mouseFrameNumber() const { return std::stoi(frameOf(mouse()).substr(8)); }
+    int mouseFrameNumber() const { return std::stoi(mouse()->displayName().substr(8)); }
     // The acorn travelling to the pile or lying on it (plain sprites at z-order 3).
     std::vector<Node*> travellers() const {
-        return h.findAll([](Node* n) { return n->getZOrder() == 3 && frameOf(n) == kAcornFrame; });
+        return h.findAll([](Node* n) { return n->getZOrder() == 3 && n->displayName() == kAcornFrame; });
     }
     int firstWith(bool good) const {
         for (int i = 0; i < kAcornCount; ++i)
@@ -87,12 +75,12 @@ TEST_F(MousePlay, BuildsTheSceneryTenAcornsAndTheWaitingMouse) {
                                {"s38bg5.png", {441.1f, 307.6f}, 2}, {"s38bg6.png", {632.8f, 50.2f}, 4},
                                {"s38bg7.png", {512, 663}, 5}};
     for (const Scenery& e : scenery) {
-        auto found = h.findAll([&](Node* n) { return frameOf(n) == e.frame; });
+        auto found = h.findAll([&](Node* n) { return n->displayName() == e.frame; });
         ASSERT_EQ(found.size(), 1u) << e.frame;
         EXPECT_EQ(found[0]->getPosition(), e.place) << e.frame;
         EXPECT_EQ(found[0]->getZOrder(), e.z) << e.frame;
     }
-    Node* back = h.findAll([](Node* n) { return frameOf(n) == "s38bg1.png"; })[0];
+    Node* back = h.findAll([](Node* n) { return n->displayName() == "s38bg1.png"; })[0];
     EXPECT_FLOAT_EQ(back->getScaleX() * back->getContentSize().width, 1280);
 
     const Vec2 places[] = {{223, 718}, {171, 641}, {941, 746}, {887, 676}, {277, 710},
@@ -101,7 +89,7 @@ TEST_F(MousePlay, BuildsTheSceneryTenAcornsAndTheWaitingMouse) {
         ASSERT_NE(acorn(i), nullptr) << i;
         EXPECT_EQ(acorn(i)->getPosition(), places[i]);
         EXPECT_EQ(acorn(i)->getZOrder(), 5);
-        EXPECT_EQ(frameOf(acorn(i)), kAcornFrame);
+        EXPECT_EQ(acorn(i)->displayName(), kAcornFrame);
     }
     ASSERT_NE(mouse(), nullptr);
     EXPECT_EQ(mouse()->getPosition(), kMousePlace);
@@ -222,11 +210,11 @@ TEST_F(MousePlay, AGoodAcornWobblesFadesAndTravelsTheFourLegsToThePile) {
         EXPECT_NEAR(h.now() - start, leg.end, 1.5 * kFrame) << leg.to.x;
         EXPECT_EQ(t->getRotation(), leg.tiltAfter) << leg.to.x;
     }
-    size_t arrivals = playsStartingWith(h, "iPad/Tuffle/MouseLayer/audio/s38in");
+    size_t arrivals = playsStartingWith(kArrivalSounds);
     ASSERT_TRUE(waitFor([&] { return t->getPosition() == MouseLayer::pilePlace(1); }, 1));
     EXPECT_NEAR(h.now() - start, 1.5, 1.5 * kFrame);
     EXPECT_EQ(t->getRotation(), -65);
-    EXPECT_EQ(playsStartingWith(h, "iPad/Tuffle/MouseLayer/audio/s38in"), arrivals + 1);
+    EXPECT_EQ(playsStartingWith(kArrivalSounds), arrivals + 1);
     h.frame();
     EXPECT_GE(mouseFrameNumber(), 6) << "the mouse is happy";
     h.advance(1.2);
@@ -238,14 +226,14 @@ TEST_F(MousePlay, ABadAcornDropsStraightDownToItsTagsHeightAndStays) {
     ASSERT_GE(bad, 0);
     mmSprite* a = acorn(bad);
     Vec2 from = a->getPosition();
-    size_t drops = playsStartingWith(h, "iPad/Tuffle/MouseLayer/audio/s38drop");
+    size_t drops = playsStartingWith(kDropSounds);
     tapAcorn(bad);
     h.advance(kHandled + 0.5);
     EXPECT_EQ(a->getPositionX(), from.x);
     EXPECT_LT(a->getPositionY(), from.y);
-    EXPECT_EQ(playsStartingWith(h, "iPad/Tuffle/MouseLayer/audio/s38drop"), drops);
+    EXPECT_EQ(playsStartingWith(kDropSounds), drops);
     h.advance(0.55);
-    EXPECT_EQ(playsStartingWith(h, "iPad/Tuffle/MouseLayer/audio/s38drop"), drops + 1);
+    EXPECT_EQ(playsStartingWith(kDropSounds), drops + 1);
     float y = a->getPositionY();
     int tag = a->getTag();
     float low = tag == 10091 ? 80 : tag == 10092 ? 180 : 110;
@@ -266,7 +254,7 @@ TEST_F(MousePlay, TheSameSpotTappedTwiceHandlesTheAcornOnce) {
     tapAcorn(index);
     h.advance(3);
     EXPECT_EQ(travellers().size(), 1u);
-    EXPECT_EQ(playsStartingWith(h, "iPad/Tuffle/MouseLayer/audio/s38in"), 1u);
+    EXPECT_EQ(playsStartingWith(kArrivalSounds), 1u);
     for (int i = 0; i < kAcornCount; ++i) {
         if (i != index) {
             EXPECT_NE(acorn(i), nullptr) << i;
@@ -288,7 +276,7 @@ TEST_F(MousePlay, OnlyTheFirstThreeGoodAcornsShowTheWordTwoSecondsAfterTheirHand
     auto words = playTimes(kWordSound);
     ASSERT_EQ(words.size(), 3u);
     for (size_t k = 0; k < 3; ++k) EXPECT_NEAR(words[k] - handledAt[k], 2.0, 1.5 * kFrame) << k;
-    auto pictures = h.findAll([](Node* n) { return frameOf(n) == kWordFrame; });
+    auto pictures = h.findAll([](Node* n) { return n->displayName() == kWordFrame; });
     ASSERT_EQ(pictures.size(), 3u);
     for (Node* p : pictures) {
         EXPECT_EQ(p->getPosition(), Vec2(563, 355));

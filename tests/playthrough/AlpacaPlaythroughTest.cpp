@@ -1,11 +1,11 @@
 // The alpaca game played through the real runner as a child plays it: opened from the main screen,
-// left alone until it shows where the first candy goes, then the pattern read off the row of
-// candies at the left and continued on the desk with the loose candies at the right; won, replayed
-// and left by the back button. Openings under several seeds meet every pattern the game has.
+// the row of candies at the left read as it pops up, the game left alone until it puts the first
+// candy on the desk, then the pattern continued there, each loose candy from the right dropped
+// beside the last one on the desk; won, replayed and left by the back button. Openings under
+// several seeds meet every pattern the game has.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,40 +18,45 @@ namespace {
 
 constexpr const char* kAlpacaPicture = "main/8.png";
 constexpr const char* kCandyFrames = "s41candy";
-constexpr const char* kReplayPicture = "iPad/PublicLayer/image/niou_0001.png";
-constexpr const char* kBackPicture = "iPad/PublicLayer/image/uiback.png";
+constexpr const char* kWordPicture = "s41word1.png";
 constexpr const char* kWordSound = "iPad/Tuffle/AlpacaLayer/audio/s41chocalate.mp3";
 constexpr const char* kWinSound = "iPad/PublicLayer/audio/ttugameWin.wav";
-// The seven empty places painted on the desk, left to right.
-const std::array<engine::Vec2, 7> kDeskPlaces{
-    {{395, 174}, {444, 169}, {494, 167}, {544, 165}, {594, 166}, {645, 172}, {696, 180}}};
-// The pattern row lies at the left of the alpaca, the loose candies at the right of the desk.
-constexpr float kPatternRowRight = 380;
-constexpr float kLooseCandiesLeft = 800;
-constexpr double kLeftAloneSeconds = 6.5;
+// The row of five has popped up by then, one candy after another.
+constexpr double kRowShownSeconds = 2.5;
+// Left alone, the child soon sees a candy fly onto the desk.
+constexpr double kHintLimitSeconds = 5;
+constexpr size_t kRowLength = 5;
+constexpr size_t kDeskPlaces = 7;
+constexpr float kScreenMiddle = 640;
 constexpr int kMostSeeds = 12;
 
-// The candies the screen shows in an area, left to right.
-std::vector<const SeenNode*> candiesWhere(const SeenNode& tree, bool (*inArea)(const SeenNode&)) {
-    std::vector<const SeenNode*> found;
-    for (const SeenNode* c : tree.showingPrefix(kCandyFrames))
-        if (c->shown && inArea(*c))
-            found.push_back(c);
-    std::sort(found.begin(), found.end(), [](const SeenNode* a, const SeenNode* b) { return a->x < b->x; });
-    return found;
-}
-bool inPatternRow(const SeenNode& c) {
-    return c.x < kPatternRowRight && c.y > kDeskPlaces[0].y + 1;
-}
-bool loose(const SeenNode& c) {
-    return c.x > kLooseCandiesLeft;
+bool isCandy(const SeenNode& n) {
+    return n.shown && n.frame.rfind(kCandyFrames, 0) == 0;
 }
 
-// The row read as the child reads it: its candies' pictures, left to right.
-std::vector<std::string> patternRow(const SeenNode& tree) {
-    std::vector<std::string> row;
-    for (const SeenNode* c : candiesWhere(tree, inPatternRow)) row.push_back(c->frame);
-    return row;
+bool sameSpot(const SeenNode& a, const SeenNode& b) {
+    return a.x == b.x && a.y == b.y;
+}
+
+// What the child saw once the game had opened: the row of five on the left, the loose candies
+// lying on the right.
+struct Opening {
+    std::vector<SeenNode> row;
+    std::vector<SeenNode> loose;
+};
+
+Opening lookAtTheTable(const SeenNode& tree) {
+    Opening seen;
+    for (const SeenNode* c : tree.all(isCandy)) (c->x < kScreenMiddle ? seen.row : seen.loose).push_back(*c);
+    std::sort(seen.row.begin(), seen.row.end(),
+              [](const SeenNode& a, const SeenNode& b) { return a.x < b.x; });
+    return seen;
+}
+
+std::vector<std::string> kindsOf(const std::vector<SeenNode>& row) {
+    std::vector<std::string> kinds;
+    for (const SeenNode& c : row) kinds.push_back(c.frame);
+    return kinds;
 }
 
 // The candy that continues the row at position n (the row's own five are 0–4): the row repeats
@@ -66,6 +71,31 @@ std::string continuation(const std::vector<std::string>& row, size_t n) {
         ++period;
     }
     return row[n % period];
+}
+
+// The candies on the screen that lie where none lay when the game opened, left to right: those put
+// on the desk.
+std::vector<const SeenNode*> onTheDesk(const SeenNode& tree, const Opening& opening) {
+    std::vector<const SeenNode*> placed;
+    for (const SeenNode* c : tree.all(isCandy)) {
+        bool wasThere = false;
+        for (const auto* group : {&opening.row, &opening.loose})
+            for (const SeenNode& o : *group) wasThere = wasThere || sameSpot(*c, o);
+        if (!wasThere)
+            placed.push_back(c);
+    }
+    std::sort(placed.begin(), placed.end(), [](const SeenNode* a, const SeenNode* b) { return a->x < b->x; });
+    return placed;
+}
+
+// The loose candies still lying where they lay at the opening.
+std::vector<const SeenNode*> stillLoose(const SeenNode& tree, const Opening& opening) {
+    std::vector<const SeenNode*> loose;
+    for (const SeenNode* c : tree.all(isCandy))
+        for (const SeenNode& o : opening.loose)
+            if (sameSpot(*c, o))
+                loose.push_back(c);
+    return loose;
 }
 
 // A point of the candy that no other loose candy covers.
@@ -84,14 +114,19 @@ bool clearPoint(const SeenNode& candy, const std::vector<const SeenNode*>& other
     return false;
 }
 
-// Drags the candy that continues the pattern onto the next desk place.
-bool placeNext(RunnerSession& s, const std::vector<std::string>& row, size_t place) {
-    auto candies = candiesWhere(s.tree(), loose);
-    std::string wanted = continuation(row, row.size() + place);
-    for (const SeenNode* c : candies) {
+// Drags a candy that continues the pattern to the desk, right beside the last one put there.
+bool placeNext(RunnerSession& s, const Opening& opening) {
+    auto desk = onTheDesk(s.tree(), opening);
+    if (desk.empty())
+        return false;
+    const SeenNode& last = *desk.back();
+    engine::Vec2 beside{last.centre().x + last.box.size.width, last.centre().y};
+    std::string wanted = continuation(kindsOf(opening.row), kRowLength + desk.size());
+    auto loose = stillLoose(s.tree(), opening);
+    for (const SeenNode* c : loose) {
         engine::Vec2 grab;
-        if (c->frame == wanted && clearPoint(*c, candies, grab)) {
-            s.drag(grab, kDeskPlaces[place], 0.4);
+        if (c->frame == wanted && clearPoint(*c, loose, grab)) {
+            s.drag(grab, beside, 0.4);
             return true;
         }
     }
@@ -103,31 +138,40 @@ struct Played {
     bool won = false;
 };
 
-// Opens the alpaca from the main screen, lets it show the first place, fills the other six, and
-// replays once won; answers the row it was played with.
+// Opens the alpaca from the main screen, watches the row pop up, lets the game show where the first
+// candy goes, fills the desk beside it, and waits for the win screen; answers the row it was played
+// with.
 Played playOnce(RunnerSession& s, MainScreenRoute& route) {
     Played played;
     if (!route.arrive() || !route.openAnimal(kAlpacaPicture, "AlpacaLayer"))
         return played;
-    s.wait(kLeftAloneSeconds);
-    played.row = patternRow(s.tree());
-    EXPECT_EQ(played.row.size(), 5u) << s.traceText();
-    if (played.row.size() != 5)
+    s.wait(kRowShownSeconds);
+    Opening opening = lookAtTheTable(s.tree());
+    played.row = kindsOf(opening.row);
+    EXPECT_EQ(played.row.size(), kRowLength) << s.traceText();
+    EXPECT_EQ(opening.loose.size(), kDeskPlaces) << s.traceText();
+    if (played.row.size() != kRowLength)
         return played;
-    // The hint put the first candy on the desk and said the word.
-    auto first = s.tree().first([](const SeenNode& n) {
-        return n.frame.rfind(kCandyFrames, 0) == 0 && n.x == kDeskPlaces[0].x && n.y == kDeskPlaces[0].y;
-    });
-    EXPECT_NE(first, nullptr) << "the hint placed nothing";
-    if (first) {
-        EXPECT_EQ(first->frame, continuation(played.row, 5));
-    }
+    // Left alone, the game flies the first candy onto the desk; when it lands the word shows.
+    EXPECT_TRUE(s.waitUntil(
+        [&](const SeenNode& t) { return onTheDesk(t, opening).size() == 1 && t.showing(kWordPicture); },
+        kHintLimitSeconds))
+        << "the hint placed nothing\n"
+        << s.traceText();
+    auto first = onTheDesk(s.tree(), opening);
+    if (first.size() != 1)
+        return played;
+    EXPECT_EQ(first[0]->frame, continuation(played.row, kRowLength));
     EXPECT_EQ(s.effectPlays(kWordSound), 1u);
-    for (size_t place = 1; place < kDeskPlaces.size(); ++place) {
-        EXPECT_TRUE(placeNext(s, played.row, place)) << "place " << place << "\n" << s.traceText();
+    for (size_t place = 1; place < kDeskPlaces; ++place) {
+        EXPECT_TRUE(placeNext(s, opening)) << "place " << place << "\n" << s.traceText();
         s.wait(0.2);
+        // The seventh clears the table; until then each candy stays where it was dropped.
+        if (place + 1 < kDeskPlaces) {
+            EXPECT_EQ(onTheDesk(s.tree(), opening).size(), place + 1) << "place " << place;
+        }
     }
-    played.won = s.waitUntil([](const SeenNode& t) { return t.showing(kReplayPicture) != nullptr; }, 8);
+    played.won = s.waitUntil([](const SeenNode& t) { return t.byClass("SKWinLayer") != nullptr; }, 4);
     return played;
 }
 
@@ -143,18 +187,15 @@ TEST(AlpacaPlaythrough, EveryPatternWonFromTheMainScreenReplayedAndLeft) {
         EXPECT_EQ(s.events("effect", "file", kWinSound).size(), 1u);
         rowsWon.insert(played.row);
 
-        s.tap(s.tree().showing(kReplayPicture)->centre());
-        ASSERT_TRUE(route.waitForLayer("AlpacaLayer")) << s.traceText();
+        ASSERT_TRUE(route.replay("AlpacaLayer")) << s.traceText();
         EXPECT_EQ(s.events("host", "arg", "alpacagame").size(), 2u);
         // The replay starts a fresh game: five candies in the row, seven loose ones.
-        s.wait(0.5);
-        EXPECT_EQ(patternRow(s.tree()).size(), 5u);
-        EXPECT_EQ(candiesWhere(s.tree(), loose).size(), 7u);
+        s.wait(kRowShownSeconds);
+        Opening again = lookAtTheTable(s.tree());
+        EXPECT_EQ(again.row.size(), kRowLength);
+        EXPECT_EQ(again.loose.size(), kDeskPlaces);
 
-        const SeenNode* back = s.tree().showing(kBackPicture);
-        ASSERT_NE(back, nullptr);
-        s.tap(back->centre());
-        ASSERT_TRUE(route.waitForLayer("MainLayer")) << s.traceText();
+        ASSERT_TRUE(route.leaveByBackButton()) << s.traceText();
         EXPECT_EQ(s.finish(), 0);
         EXPECT_TRUE(s.events("missing").empty()) << s.traceText();
     }

@@ -23,8 +23,6 @@ constexpr const char* kCatFramePrefix = "s36cat";
 constexpr const char* kHandFrame = "s36catHand.png";
 constexpr const char* kBombPicture = "iPad/Tuffle/CatLayer/images/boom.png";
 constexpr const char* kBlackCatPicture = "iPad/Tuffle/CatLayer/images/blackCat.png";
-constexpr const char* kReplayPicture = "iPad/PublicLayer/image/niou_0001.png";
-constexpr const char* kBackPicture = "iPad/PublicLayer/image/uiback.png";
 constexpr const char* kCatchSound = "s36get1.mp3";
 constexpr int kCatchesToWin = 15;
 
@@ -32,15 +30,19 @@ constexpr int kCatchesToWin = 15;
 constexpr float kFingerStep = 45;
 constexpr int kFramesPerLook = 3;
 constexpr double kFrame = 1.0 / 60;
-constexpr float kScreenLeft = 130, kScreenRight = 1150;
-// A bomb this near the cat's middle, coming down this close above it, is dodged.
-constexpr float kBombReach = 190;
-constexpr float kBombDodge = 230;
+constexpr float kScreenWidth = 1280;
+// The cat is kept this far inside the screen's edges.
+constexpr float kEdgeMargin = 10;
+// A bomb coming down this close above the cat is dodged when the cat, as wide as it shows, would be
+// under it with less room to spare than this; it is dodged by this much more.
 constexpr float kBombDangerAbove = 320;
+constexpr float kBombSpare = 30;
+constexpr float kBombDodgeMore = 40;
 constexpr int kCatchesBeforeTheBomb = 3;
-// A blinking cat is hidden for moments shorter than this; the finger pushes this far each frame.
-constexpr double kBlinkGapSeconds = 0.3;
+// The finger pushes this far each frame while the cat is black; the blackness is over well within
+// the limit.
 constexpr float kPushStep = 3;
+constexpr double kFreezeLimitSeconds = 4;
 // The play is over well within this (fifty pieces fall in about a minute).
 constexpr double kGameLimitSeconds = 90;
 
@@ -132,27 +134,36 @@ class CatPlayer {
         return sum / static_cast<float>(view.tray.size()) - view.cat->centre().x;
     }
 
+    // The piece the cat can still reach that comes down first; a bomb goes before any food while
+    // the bomb is still to be tried.
     std::optional<float> target(const CatView& view) const {
         float catX = view.cat->centre().x;
         float trayTop = view.cat->box.getMaxY();
+        bool bombWanted = !bombCaught_ && catches() >= kCatchesBeforeTheBomb;
         std::optional<float> best;
+        bool bestIsBomb = false;
         float soonest = 1e9f;
         for (const Piece& piece : view.falling) {
-            if (piece.box.getMinY() < trayTop - 10)
-                continue;  // already below the tray
-            bool wanted = !piece.bomb || (!bombCaught_ && catches() >= kCatchesBeforeTheBomb);
-            if (!wanted)
+            if (piece.bomb && !bombWanted)
+                continue;
+            // Food is caught at the tray; a bomb hits anywhere on the cat, until it is past it.
+            float meets = piece.bomb ? view.cat->box.getMinY() : trayTop - 10;
+            if (piece.box.getMinY() < meets)
                 continue;
             float speed = speedOf(piece);
             if (speed <= 0)
                 continue;
-            float arrives = (piece.box.getMinY() - trayTop) / speed;
+            float arrives = std::max(0.0f, piece.box.getMinY() - trayTop) / speed;
             float x = piece.at.x - (piece.bomb ? 0 : trayOffset(view));
             float travel = std::fabs(x - catX) / kFingerStep * kFramesPerLook * kFrame;
-            if (travel > arrives || arrives > soonest)
+            if (travel > arrives)
+                continue;
+            bool better = piece.bomb != bestIsBomb ? piece.bomb : arrives < soonest;
+            if (best && !better)
                 continue;
             soonest = arrives;
             best = x;
+            bestIsBomb = piece.bomb;
         }
         return best;
     }
@@ -165,9 +176,10 @@ class CatPlayer {
         for (const Piece& piece : view.falling) {
             if (!piece.bomb || piece.box.getMinY() > trayTop + kBombDangerAbove || piece.box.getMaxY() < 0)
                 continue;
-            if (std::fabs(piece.at.x - x) < kBombReach) {
-                float right = piece.at.x + kBombDodge, left = piece.at.x - kBombDodge;
-                bool rightFits = right <= kScreenRight, leftFits = left >= kScreenLeft;
+            float reach = (view.cat->box.size.width + piece.box.size.width) / 2 + kBombSpare;
+            if (std::fabs(piece.at.x - x) < reach) {
+                float right = piece.at.x + reach + kBombDodgeMore, left = piece.at.x - reach - kBombDodgeMore;
+                bool rightFits = right <= rightmost(view), leftFits = left >= leftmost(view);
                 x = (rightFits && (!leftFits || std::fabs(right - x) < std::fabs(left - x))) ? right : left;
             }
         }
@@ -175,6 +187,9 @@ class CatPlayer {
     }
 
     size_t catches() const { return s_.effectPlays(kCatchSound); }
+    // How far the cat's middle may go and the whole cat still show.
+    static float leftmost(const CatView& view) { return view.cat->box.size.width / 2 + kEdgeMargin; }
+    static float rightmost(const CatView& view) { return kScreenWidth - leftmost(view); }
 
     void step() {
         CatView view = look(s_.tree());
@@ -190,7 +205,7 @@ class CatPlayer {
             !bombCaught_ && catches() >= kCatchesBeforeTheBomb &&
             std::any_of(view.falling.begin(), view.falling.end(), [](const Piece& p) { return p.bomb; });
         float x = dodge(view, target(view).value_or(view.cat->centre().x), wantBomb);
-        x = std::clamp(x, kScreenLeft, kScreenRight);
+        x = std::clamp(x, leftmost(view), rightmost(view));
         float catX = view.cat->centre().x;
         finger_.x = catX + std::clamp(x - catX, -kFingerStep, kFingerStep);
         s_.send("move " + point(finger_));
@@ -198,28 +213,30 @@ class CatPlayer {
         s_.send("frames " + std::to_string(kFramesPerLook - 1));
     }
 
-    // The cat has gone black: the finger keeps pushing, the cat stays put while it is black, and
-    // once it is itself again the same finger drags it on.
+    // The cat has gone black: the finger keeps pushing, the cat stays put while it is black (also
+    // in the moments the blinking hides the black), and once it is itself again the same finger
+    // drags it on.
     void freeze(const CatView& view) {
         bombCaught_ = true;
+        // The view's nodes belong to the dump it was read from; what is needed of them is kept.
         float stuckAt = view.cat->centre().x;
-        float direction = stuckAt < 640 ? 1.0f : -1.0f;
-        double lastBlack = s_.now();
-        while (s_.now() - lastBlack < kBlinkGapSeconds && s_.running()) {
-            finger_.x = std::clamp(finger_.x + direction * kPushStep, kScreenLeft, kScreenRight);
+        float direction = stuckAt < kScreenWidth / 2 ? 1.0f : -1.0f;
+        float left = leftmost(view), right = rightmost(view);
+        double until = s_.now() + kFreezeLimitSeconds;
+        while (s_.now() < until && s_.running()) {
+            finger_.x = std::clamp(finger_.x + direction * kPushStep, left, right);
             s_.send("move " + point(finger_));
             CatView now = look(s_.tree());
             ASSERT_NE(now.cat, nullptr);
+            float catX = now.cat->centre().x;
             if (now.black) {
-                lastBlack = s_.now();
-                ASSERT_FLOAT_EQ(now.cat->centre().x, stuckAt) << "a black cat moved at t=" << s_.now();
+                ASSERT_FLOAT_EQ(catX, stuckAt) << "a black cat moved at t=" << s_.now();
+            } else if (catX != stuckAt) {
+                movedAfterFreeze_ = std::fabs(catX - finger_.x) < 0.5f;
+                remember(now);
+                return;
             }
         }
-        finger_.x = std::clamp(finger_.x + direction * kPushStep, kScreenLeft, kScreenRight);
-        s_.send("move " + point(finger_));
-        CatView after = look(s_.tree());
-        movedAfterFreeze_ = after.cat && std::fabs(after.cat->centre().x - finger_.x) < 0.5f;
-        remember(after);
     }
 
     RunnerSession& s_;
@@ -247,21 +264,14 @@ TEST_P(CatPlaythrough, OpenedFromTheMainScreenCaughtByDraggingWonReplayedAndLeft
     EXPECT_TRUE(player.bombCaught()) << "a bomb was to be caught";
     EXPECT_TRUE(player.catMovedAfterTheFreeze()) << "the held finger drags the cat again after the blink";
 
-    ASSERT_TRUE(s.waitUntil([](const SeenNode& t) { return t.showing(kReplayPicture) != nullptr; }, 6))
-        << s.traceText();
-    s.tap(s.tree().showing(kReplayPicture)->centre());
-    ASSERT_TRUE(route.waitForLayer("CatLayer")) << s.traceText();
+    ASSERT_TRUE(route.replay("CatLayer")) << s.traceText();
     EXPECT_EQ(s.events("host", "arg", "catgame").size(), 2u);
-
-    const SeenNode* back = s.tree().showing(kBackPicture);
-    ASSERT_NE(back, nullptr);
-    s.tap(back->centre());
-    ASSERT_TRUE(route.waitForLayer("MainLayer")) << s.traceText();
+    ASSERT_TRUE(route.leaveByBackButton()) << s.traceText();
     EXPECT_EQ(s.finish(), 0);
     EXPECT_TRUE(s.events("missing").empty()) << s.traceText();
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, CatPlaythrough, ::testing::Values(3, 17, 42),
+INSTANTIATE_TEST_SUITE_P(Seeds, CatPlaythrough, ::testing::Values(3, 7, 17, 19, 42),
                          [](const ::testing::TestParamInfo<int>& seed) {
                              return "seed" + std::to_string(seed.param);
                          });

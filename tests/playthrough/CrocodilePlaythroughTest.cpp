@@ -12,7 +12,6 @@ namespace {
 constexpr const char* kCrocodilePicture = "main/7.png";
 constexpr const char* kCrocodileFrames = "s34croc";
 constexpr const char* kReplayPicture = "iPad/PublicLayer/image/niou_0001.png";
-constexpr const char* kBackPicture = "iPad/PublicLayer/image/uiback.png";
 
 bool winShown(const SeenNode& t) {
     return t.showing(kReplayPicture) != nullptr;
@@ -44,14 +43,9 @@ TEST_P(CrocodilePlaythrough, OpenedFromTheMainScreenWonReplayedAndLeft) {
 
     ASSERT_TRUE(fishUntilWon(s)) << s.traceText();
     EXPECT_EQ(s.effectPlays("iPad/Tuffle/crocodileLayer/audio/s34bread.mp3"), 3u);
-    s.tap(s.tree().showing(kReplayPicture)->centre());
-    ASSERT_TRUE(route.waitForLayer("CrocodileLayer")) << s.traceText();
+    ASSERT_TRUE(route.replay("CrocodileLayer")) << s.traceText();
     EXPECT_EQ(s.events("host", "arg", "crocgame").size(), 2u);
-
-    const SeenNode* back = s.tree().showing(kBackPicture);
-    ASSERT_NE(back, nullptr);
-    s.tap(back->centre());
-    ASSERT_TRUE(route.waitForLayer("MainLayer")) << s.traceText();
+    ASSERT_TRUE(route.leaveByBackButton()) << s.traceText();
     EXPECT_EQ(s.finish(), 0);
     EXPECT_TRUE(s.events("missing").empty()) << s.traceText();
 }

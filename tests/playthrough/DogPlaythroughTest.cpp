@@ -10,8 +10,6 @@ using namespace tuffles::testing;
 namespace {
 
 constexpr const char* kDogPicture = "main/3.png";
-constexpr const char* kReplayPicture = "iPad/PublicLayer/image/niou_0001.png";
-constexpr const char* kBackPicture = "iPad/PublicLayer/image/uiback.png";
 
 // The visible pictures whose name starts with the prefix, not turned (a row that has come to rest).
 std::vector<const SeenNode*> resting(const SeenNode& tree, const std::string& prefix) {
@@ -58,17 +56,10 @@ TEST(DogPlaythrough, OpenedFromTheMainScreenWonReplayedAndLeft) {
         s.tap(s.tree().showingPrefix("s35jiang").front()->centre());
         s.wait(0.4);
     }
-    ASSERT_TRUE(s.waitUntil([](const SeenNode& t) { return t.showing(kReplayPicture) != nullptr; }, 6))
-        << s.traceText();
+    ASSERT_TRUE(route.replay("DogLayer")) << s.traceText();
     EXPECT_EQ(s.effectPlays("iPad/Tuffle/DogLayer/audio/s35eat.wav"), 4u);
-
-    s.tap(s.tree().showing(kReplayPicture)->centre());
-    ASSERT_TRUE(route.waitForLayer("DogLayer")) << s.traceText();
     EXPECT_EQ(s.events("host", "arg", "doggame").size(), 2u);
-    const SeenNode* back = s.tree().showing(kBackPicture);
-    ASSERT_NE(back, nullptr);
-    s.tap(back->centre());
-    ASSERT_TRUE(route.waitForLayer("MainLayer")) << s.traceText();
+    ASSERT_TRUE(route.leaveByBackButton()) << s.traceText();
     EXPECT_EQ(s.finish(), 0);
     EXPECT_TRUE(s.events("missing").empty()) << s.traceText();
 }

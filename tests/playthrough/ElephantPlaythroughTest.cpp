@@ -14,8 +14,6 @@ namespace {
 constexpr const char* kElephantPicture = "main/6.png";
 constexpr const char* kElephantFrames = "s40elep";
 constexpr const char* kBubbleFrame = "s40buble.png";
-constexpr const char* kReplayPicture = "iPad/PublicLayer/image/niou_0001.png";
-constexpr const char* kBackPicture = "iPad/PublicLayer/image/uiback.png";
 constexpr const char* kPopSounds = "iPad/Tuffle/ElephantLayer/audio/ele_bubbletouch";
 // Big enough to see and to hit: bubbles are born as a dot at the trunk.
 constexpr float kSmallestBubbleSeen = 30;
@@ -76,16 +74,9 @@ TEST(ElephantPlaythrough, OpenedFromTheMainScreenThreeRoundsPoppedReplayedAndLef
     EXPECT_NEAR(wins[0]->t() - pops[kPopsToWin - 1], 0.5, 0.02);
     EXPECT_EQ(s.effectPlays("iPad/Tuffle/ElephantLayer/audio/s40jello.mp3"), 3u);
 
-    ASSERT_TRUE(s.waitUntil([](const SeenNode& t) { return t.showing(kReplayPicture) != nullptr; }, 6))
-        << s.traceText();
-    s.tap(s.tree().showing(kReplayPicture)->centre());
-    ASSERT_TRUE(route.waitForLayer("ElephantLayer")) << s.traceText();
+    ASSERT_TRUE(route.replay("ElephantLayer")) << s.traceText();
     EXPECT_EQ(s.events("host", "arg", "elegame").size(), 2u);
-
-    const SeenNode* back = s.tree().showing(kBackPicture);
-    ASSERT_NE(back, nullptr);
-    s.tap(back->centre());
-    ASSERT_TRUE(route.waitForLayer("MainLayer")) << s.traceText();
+    ASSERT_TRUE(route.leaveByBackButton()) << s.traceText();
     EXPECT_EQ(s.finish(), 0);
     EXPECT_TRUE(s.events("missing").empty()) << s.traceText();
 }

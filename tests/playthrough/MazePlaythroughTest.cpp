@@ -1,6 +1,7 @@
 // The maze played through the real runner as a child plays it: the cave tapped on the main screen,
 // the panel tapped, each pair of plates tried one after the other until the animal takes one,
-// Pomby reached, and the way out by every button. Every touch is aimed at what the dump shows.
+// Pomby reached, replayed with the food each animal refused offered first, and the way out by every
+// button. Every touch is aimed at what the dump shows.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -62,23 +63,54 @@ class MazePlaythrough : public ::testing::Test {
     }
     void tapPanel() { s->tap(s->tree().showing(kPanelPicture)->centre()); }
 
-    // Walks to each animal and tries its plates, the first try on the given side, until the plates go.
+    // Waits until the lion stands at the next animal and its two plates have settled.
+    void waitForPlates(int question) {
+        ASSERT_TRUE(s->waitUntil([](const SeenNode& t) { return shownPlates(t).size() == 2; }, 40, 0.5))
+            << "question " << question << "\n"
+            << s->traceText();
+        s->wait(2.6);  // the plates settle
+        ASSERT_EQ(shownPlates(s->tree()).size(), 2u) << "question " << question;
+    }
+
+    // A child new to the maze: tries the plate on the given side and, if the plates stay, the other.
+    // Keeps the picture each animal took, in the order the animals were met.
     void answerEveryQuestion(FirstTry first) {
+        taken.clear();
         for (int question = 0; question < kQuestions; ++question) {
-            ASSERT_TRUE(s->waitUntil([](const SeenNode& t) { return shownPlates(t).size() == 2; }, 40, 0.5))
-                << "question " << question << "\n"
-                << s->traceText();
-            s->wait(2.6);  // the plates settle
+            waitForPlates(question);
+            ASSERT_FALSE(HasFatalFailure());
             auto plates = shownPlates(s->tree());
-            ASSERT_EQ(plates.size(), 2u);
-            const SeenNode* tried = first == FirstTry::LeftPlate ? plates.front() : plates.back();
-            const SeenNode* other = first == FirstTry::LeftPlate ? plates.back() : plates.front();
-            engine::Vec2 otherAt = other->centre();
-            s->tap(tried->centre());
-            if (!shownPlates(s->tree()).empty()) {
-                s->wait(1.0);
-                s->tap(otherAt);
+            const SeenNode tried = *(first == FirstTry::LeftPlate ? plates.front() : plates.back());
+            const SeenNode other = *(first == FirstTry::LeftPlate ? plates.back() : plates.front());
+            s->tap(tried.centre());
+            if (shownPlates(s->tree()).empty()) {
+                taken.push_back(tried.frame);
+                continue;
             }
+            s->wait(1.0);
+            s->tap(other.centre());
+            ASSERT_TRUE(shownPlates(s->tree()).empty()) << "question " << question;
+            taken.push_back(other.frame);
+        }
+    }
+
+    // A child who has played before and remembers what each animal took: offers the other plate
+    // first, sees it refused, then gives the remembered one.
+    void answerEachWrongFirst() {
+        ASSERT_EQ(taken.size(), static_cast<size_t>(kQuestions));
+        for (int question = 0; question < kQuestions; ++question) {
+            waitForPlates(question);
+            ASSERT_FALSE(HasFatalFailure());
+            auto plates = shownPlates(s->tree());
+            const bool leftIsLiked = plates.front()->frame == taken[static_cast<size_t>(question)];
+            const SeenNode liked = *(leftIsLiked ? plates.front() : plates.back());
+            const SeenNode other = *(leftIsLiked ? plates.back() : plates.front());
+            ASSERT_EQ(liked.frame, taken[static_cast<size_t>(question)]) << "question " << question;
+            s->tap(other.centre());
+            EXPECT_EQ(shownPlates(s->tree()).size(), 2u)
+                << "question " << question << ": refused, still asked";
+            s->wait(1.0);
+            s->tap(liked.centre());
             ASSERT_TRUE(shownPlates(s->tree()).empty()) << "question " << question;
         }
     }
@@ -89,6 +121,21 @@ class MazePlaythrough : public ::testing::Test {
         ASSERT_TRUE(s->waitUntil([](const SeenNode& t) { return t.showing(kReplayPicture) != nullptr; }, 4))
             << s->traceText();
     }
+    // Once won, two main-screen pictures show: the win's button beside the replay button, and the
+    // back button where the walk's last scroll left it.
+    enum class Home { WinsButton, BackButton };
+    const SeenNode* homeButton(Home which) {
+        auto homes = shownPictures(s->tree(), kHomePicture);
+        const SeenNode* replay = s->tree().showing(kReplayPicture);
+        EXPECT_EQ(homes.size(), 2u);
+        if (homes.size() != 2 || !replay)
+            return nullptr;
+        auto byDistance = [&](const SeenNode* a, const SeenNode* b) {
+            return a->centre().distance(replay->centre()) < b->centre().distance(replay->centre());
+        };
+        std::sort(homes.begin(), homes.end(), byDistance);
+        return which == Home::WinsButton ? homes.front() : homes.back();
+    }
     void finish() {
         EXPECT_EQ(s->finish(), 0);
         EXPECT_TRUE(s->events("missing").empty()) << s->traceText();
@@ -96,6 +143,8 @@ class MazePlaythrough : public ::testing::Test {
 
     std::unique_ptr<RunnerSession> s;
     std::unique_ptr<MainScreenRoute> route;
+    // The picture each animal took, in the order they were met: what the child remembers.
+    std::vector<std::string> taken;
 };
 
 struct Play {
@@ -110,24 +159,34 @@ class MazeWon : public MazePlaythrough, public ::testing::WithParamInterface<Pla
 
 }  // namespace
 
-TEST_P(MazeWon, EveryQuestionTriedUntilTakenPombyReachedReplayedAndLeftByTheBackButton) {
+TEST_P(MazeWon, EveryQuestionTriedPombyReachedReplayedAnsweredWrongFirstAndLeftByTheBackButton) {
     open(GetParam().seed);
     tapPanel();
     answerEveryQuestion(GetParam().first);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(s->effectPlays(kRightClick), 5u);
     // The right plate stands left of the other for two animals and right of it for three.
-    EXPECT_EQ(s->effectPlays(kWrongClick), GetParam().first == FirstTry::LeftPlate ? 3u : 2u);
+    const size_t firstWrong = GetParam().first == FirstTry::LeftPlate ? 3u : 2u;
+    EXPECT_EQ(s->effectPlays(kWrongClick), firstWrong);
     reachTheWin();
     ASSERT_FALSE(HasFatalFailure());
-    s->tap(s->tree().showing(kReplayPicture)->centre());
-    ASSERT_TRUE(route->waitForLayer("MazeLayer")) << s->traceText();
+    ASSERT_TRUE(route->replay("MazeLayer")) << s->traceText();
     EXPECT_EQ(s->events("scene", "scene", "LoadingLayer").size(), 2u) << "the replay goes through the loader";
 
-    auto back = shownPictures(s->tree(), kHomePicture);
-    ASSERT_EQ(back.size(), 1u);
+    // The second time round every animal is first offered the food it does not take.
+    ASSERT_TRUE(s->waitUntil([](const SeenNode& t) { return t.showing(kPanelPicture) != nullptr; }, 2));
+    tapPanel();
+    answerEachWrongFirst();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(s->effectPlays(kWrongClick), firstWrong + 5);
+    EXPECT_EQ(s->effectPlays(kRightClick), 10u);
+    reachTheWin();
+    ASSERT_FALSE(HasFatalFailure());
+
+    const SeenNode* back = homeButton(Home::BackButton);
+    ASSERT_NE(back, nullptr);
     size_t since = s->events("scene").size();
-    s->tap(back.front()->centre());
+    s->tap(back->centre());
     ASSERT_TRUE(route->waitForLayer("MainLayer")) << s->traceText();
     EXPECT_EQ(fadesTo(*s, "MainLayer", since), 1u);
     finish();
@@ -145,17 +204,10 @@ TEST_F(MazePlaythrough, WonAndLeftByTheWinsMainScreenButtonAndThenByTheBackButto
         ASSERT_FALSE(HasFatalFailure());
         reachTheWin();
         ASSERT_FALSE(HasFatalFailure());
-        // Two main-screen pictures show: the win's button beside the replay button, and the back
-        // button where the walk's last scroll left it.
-        auto homes = shownPictures(s->tree(), kHomePicture);
-        ASSERT_EQ(homes.size(), 2u);
-        engine::Vec2 replay = s->tree().showing(kReplayPicture)->centre();
-        auto byDistance = [&](const SeenNode* a, const SeenNode* b) {
-            return a->centre().distance(replay) < b->centre().distance(replay);
-        };
-        std::sort(homes.begin(), homes.end(), byDistance);
+        const SeenNode* home = homeButton(byWinButton ? Home::WinsButton : Home::BackButton);
+        ASSERT_NE(home, nullptr);
         size_t since = s->events("scene").size();
-        s->tap((byWinButton ? homes.front() : homes.back())->centre());
+        s->tap(home->centre());
         ASSERT_TRUE(route->waitForLayer("MainLayer")) << s->traceText();
         EXPECT_EQ(fadesTo(*s, "MainLayer", since), byWinButton ? 0u : 1u);
         finish();

@@ -18,7 +18,6 @@ constexpr const char* kWormPicture = "main/5.png";
 constexpr const char* kSweetFrames = "s42sweet";
 constexpr const char* kBottleFrames = "s42bottle";
 constexpr const char* kReplayPicture = "iPad/PublicLayer/image/niou_0001.png";
-constexpr const char* kBackPicture = "iPad/PublicLayer/image/uiback.png";
 constexpr const char* kWrongSound = "iPad/Tuffle/worm/mp3/s42backMusic.mp3";
 constexpr const char* kBottleSounds[] = {"iPad/Tuffle/worm/mp3/s42bottleMusicOne.mp3",
                                          "iPad/Tuffle/worm/mp3/s42bottleMusicTwo.mp3",
@@ -114,20 +113,11 @@ std::map<std::pair<int, int>, std::string> playWithSeed(const std::string& seed)
     size_t swallowed = 0;
     for (const char* sound : kBottleSounds) swallowed += s.effectPlays(sound);
     EXPECT_EQ(swallowed, 12u) << "every sweet went into a bottle";
-    const SeenNode* replay = s.tree().showing(kReplayPicture);
-    if (!replay)
-        return firstSeen;
-    s.tap(replay->centre());
-    EXPECT_TRUE(route.waitForLayer("TuffleWormlayer")) << s.traceText();
+    EXPECT_TRUE(route.replay("TuffleWormlayer")) << s.traceText();
     s.wait(0.2);
     EXPECT_EQ(shownSweets(s.tree()).size(), 12u) << "a full shelf again";
     EXPECT_EQ(s.events("host", "arg", "wormgame").size(), 2u);
-
-    const SeenNode* back = s.tree().showing(kBackPicture);
-    EXPECT_NE(back, nullptr);
-    if (back)
-        s.tap(back->centre());
-    EXPECT_TRUE(route.waitForLayer("MainLayer")) << s.traceText();
+    EXPECT_TRUE(route.leaveByBackButton()) << s.traceText();
     EXPECT_EQ(s.finish(), 0);
     EXPECT_TRUE(s.events("missing").empty()) << s.traceText();
     return firstSeen;

@@ -324,15 +324,7 @@ TEST_F(WormPlay, ATouchBesideTheSweetsPicksUpTheFirstSweetItPassesOver) {
 }
 
 TEST_F(WormPlay, ACancelledTouchIsJudgedLikeALetGo) {
-    WormSprite* s = sweetOfKind(1);
-    Vec2 from = s->getPosition();
-    Vec2 into = intoBottle(2);
-    h.down(from.x, from.y);
-    h.frame();
-    h.move(into.x, into.y);
-    h.frame();
-    h.cancel(into.x, into.y);
-    h.frame();
+    dropAt(sweetOfKind(1), intoBottle(2), LetGo::Cancel);
     EXPECT_EQ(plays(kBottleSounds[2]), 1u);
     EXPECT_EQ(sweets().size(), 11u);
 }

@@ -88,15 +88,20 @@ class WormPlay : public tuffles::testing::GamePlay {
         return {box.getMidX(), box.getMinY() + box.size.height / 4};
     }
 
+    // How the finger leaves the screen: lifted, or the touch cancelled by the system.
+    enum class LetGo { Up, Cancel };
     // Picks the sweet up where it stands, moves it straight to the point and lets go there.
-    void dropAt(engine::Node* sweet, engine::Vec2 to) {
+    void dropAt(engine::Node* sweet, engine::Vec2 to, LetGo letGo = LetGo::Up) {
         ASSERT_NE(sweet, nullptr);
         engine::Vec2 from = sweet->getPosition();
         h.down(from.x, from.y);
         h.frame();
         h.move(to.x, to.y);
         h.frame();
-        h.up(to.x, to.y);
+        if (letGo == LetGo::Up)
+            h.up(to.x, to.y);
+        else
+            h.cancel(to.x, to.y);
         h.frame();
     }
     static int bottleFor(int kind) {

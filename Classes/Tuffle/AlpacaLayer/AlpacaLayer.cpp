@@ -259,14 +259,8 @@ bool AlpacaLayer::takes(const AlpacaSprite& candy, int place) const {
 
 void AlpacaLayer::placeOnDesk(AlpacaSprite* candy) {
     unschedule(kHintKey);
-    const Vec2& place = slotPoints[static_cast<size_t>(placedCount)];
-    candy->setPosition(place);
-    if (Node* shadow = shadowOf(candy))
-        shadow->setPosition(place.x, place.y - kShadowDrop);
-    dropFromLoose(candy);
-    ++placedCount;
-    if (alpacaSprite)
-        alpacaSprite->stopAllActions();
+    candy->setPosition(slotPoints[static_cast<size_t>(placedCount)]);
+    settleOnNextPlace(candy);
     playEffect(numbered(kDeskCountBase, placedCount));
     if (placedCount == kCandyCount)
         afterDelay(kCompleteDelaySeconds, [this] { gameComplete(); });
@@ -282,10 +276,16 @@ void AlpacaLayer::sendHome(AlpacaSprite* candy) {
     dragCandy = nullptr;
 }
 
-void AlpacaLayer::dropFromLoose(Node* candy) {
+void AlpacaLayer::settleOnNextPlace(Node* candy) {
+    const Vec2& place = slotPoints[static_cast<size_t>(placedCount)];
+    if (Node* shadow = shadowOf(candy))
+        shadow->setPosition(place.x, place.y - kShadowDrop);
     dragCandy = nullptr;
     // The layer still holds the candy; only the list of loose ones lets it go.
     std::erase_if(candyArray, [candy](const RefPtr<AlpacaSprite>& loose) { return loose.get() == candy; });
+    ++placedCount;
+    if (alpacaSprite)
+        alpacaSprite->stopAllActions();
 }
 
 Node* AlpacaLayer::shadowOf(const Node* candy) const {
@@ -321,13 +321,7 @@ void AlpacaLayer::promptt() {
 }
 
 void AlpacaLayer::prompttBlockk(Node* candy) {
-    const Vec2& place = slotPoints[static_cast<size_t>(placedCount)];
-    if (Node* shadow = shadowOf(candy))
-        shadow->setPosition(place.x, place.y - kShadowDrop);
-    dropFromLoose(candy);
-    ++placedCount;
-    if (alpacaSprite)
-        alpacaSprite->stopAllActions();
+    settleOnNextPlace(candy);
     showWord();
     alpacaSuccessAnimation();
     setTouchEnabled(true);

@@ -47,7 +47,9 @@ class AlpacaLayer : public LayerManeger {
     bool takes(const AlpacaSprite& candy, int place) const;
     void placeOnDesk(AlpacaSprite* candy);
     void sendHome(AlpacaSprite* candy);
-    void dropFromLoose(engine::Node* candy);
+    // The candy, lying on the next desk place, takes it: its hidden shadow goes under it, it is no
+    // longer loose nor dragged, the count goes up and the alpaca stops.
+    void settleOnNextPlace(engine::Node* candy);
     engine::Node* shadowOf(const engine::Node* candy) const;
 
     engine::Sprite* alpacaSprite = nullptr;

@@ -449,13 +449,9 @@ void CatLayer::CatHappy() {
         return;
     catSprite->stopAllActions();
     setTouchEnabled(false);
-    auto happy = makeFrameAnimation(celebration());
-    std::vector<ActionPtr> steps;
-    if (auto* finite = dynamic_cast<FiniteTimeAction*>(happy.get()))
-        steps.emplace_back(finite);
-    steps.push_back(DelayTime::create(kCelebrationPauseSeconds));
-    steps.push_back(CallFunc::create([this] { gameComplete(); }));
-    catSprite->runAction(Sequence::create(steps));
+    catSprite->runAction(
+        Sequence::create({makeTimedFrameAnimation(celebration()), DelayTime::create(kCelebrationPauseSeconds),
+                          CallFunc::create([this] { gameComplete(); })}));
 }
 
 void CatLayer::gameComplete() {

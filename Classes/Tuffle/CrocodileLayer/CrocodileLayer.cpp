@@ -50,18 +50,18 @@ const Vec2 kOpenGiftPlace{288, 161};
 const Vec2 kBoxBackdropPlace{280, 180};
 const Vec2 kLoafPlace{288, 168};
 
+// Stretched over the window; added first, so that it draws under the ripple and the crocodile.
+const LayoutEntry kBackground{.name = kBackgroundFrame, .place = {640, 384}};
 // In the order they are added: children of equal z-order draw in that order.
 const LayoutEntry kLayout[] = {
-    {.name = kBackgroundFrame, .place = {640, 384}},
     {.name = kFlowerFrame, .place = {1011, 64}, .z = 4},
     {.name = kWaveFrame, .place = {235, 156}},
     {.name = kCrocFrame, .place = {585, 458}},
     {.name = kLinePicture, .from = From::Picture, .place = {973, 268}, .z = 1},
     {.name = kBasketPicture, .from = From::Picture, .place = {969, 208}, .z = 3},
 };
-constexpr size_t kBackgroundEntry = 0;
-constexpr size_t kWaveEntry = 2;
-constexpr size_t kCrocEntry = 3;
+constexpr size_t kWaveEntry = 1;
+constexpr size_t kCrocEntry = 2;
 
 const WordCue kWord{
     .picture = kWordFrame, .place = {510, 651}, .z = 10, .sound = kWordSound, .showSeconds = 2.0f};
@@ -115,15 +115,6 @@ constexpr int kLoafJumps = 1;
 constexpr float kLoafRestSeconds = 1.0f;
 constexpr float kOpenBoxStaysSeconds = 1.5f;
 
-// A frame animation as one step of a sequence. With its frames missing the step is a pause of the
-// same length, so what follows it still comes, and at the same time.
-ActionPtr playedOnce(const FrameAnimation& animation) {
-    auto action = makeFrameAnimation(animation);
-    if (auto* finite = dynamic_cast<FiniteTimeAction*>(action.get()))
-        return finite;
-    return DelayTime::create(animation.secondsPerFrame * static_cast<float>(animation.frameNumbers().size()));
-}
-
 std::string soundVariant(const char* prefix) {
     return prefix + std::to_string(random32() % kSoundVariants + 1) + ".mp3";
 }
@@ -165,8 +156,8 @@ bool CrocodileLayer::init() {
     junkNames.assign(std::begin(kJunkKinds), std::end(kJunkKinds));
     for (const char* atlas : kAtlases) loadAtlas(atlas);
 
+    addCoverBackground(kBackground);
     std::vector<Sprite*> sprites = buildLayout(this, kLayout);
-    stretchToWindow(sprites[kBackgroundEntry]);
     waveSprite = sprites[kWaveEntry];
     crocSprite = sprites[kCrocEntry];
     waveWaving();
@@ -205,7 +196,7 @@ bool CrocodileLayer::onTouchBegan(Touch* touch) {
         waveSprite->stopAllActions();
         waveSprite->setVisible(false);
     }
-    crocSprite->runAction(playedOnce(kPull));
+    crocSprite->runAction(makeTimedFrameAnimation(kPull));
 
     uint32_t draw = random32();
     ++pullsSinceGift;
@@ -230,13 +221,13 @@ void CrocodileLayer::getSomethingBad() {
     junk->setPosition(junkPlace(name));
     addChild(junk, kJunkZ, kJunkTag);
     junk->runAction(Sequence::create(
-        {playedOnce(junkAnimation), CallFunc::create([this] { crocodileGetBadAnimation(); })}));
+        {makeTimedFrameAnimation(junkAnimation), CallFunc::create([this] { crocodileGetBadAnimation(); })}));
 }
 
 void CrocodileLayer::crocodileGetBadAnimation() {
     if (crocSprite)
         crocSprite->runAction(
-            Sequence::create({playedOnce(kHeadShake), DelayTime::create(kAfterHeadShakeSeconds),
+            Sequence::create({makeTimedFrameAnimation(kHeadShake), DelayTime::create(kAfterHeadShakeSeconds),
                               CallFunc::create([this] { continueFishing(); })}));
     playEffect(kHeadShakeSound);
 }
@@ -264,8 +255,8 @@ void CrocodileLayer::getGift() {
     }
     gift->setPosition(kGiftPlace);
     addChild(gift, kGiftZ, kGiftTag);
-    gift->runAction(
-        Sequence::create({playedOnce(shaking), CallFunc::create([this] { giftOpenAnimation(); })}));
+    gift->runAction(Sequence::create(
+        {makeTimedFrameAnimation(shaking), CallFunc::create([this] { giftOpenAnimation(); })}));
 }
 
 void CrocodileLayer::giftOpenAnimation() {
@@ -293,10 +284,10 @@ void CrocodileLayer::giftOpenAnimation() {
 
     const FrameAnimation opening{
         giftBase(giftType), 1, {{kGiftShakingLast + 1, kGiftOpeningLast}}, kFrameSeconds};
-    auto afterOpening =
-        Sequence::create({playedOnce(opening), CallFunc::create([this] { crocodileGetBadAnimation(); }),
-                          DelayTime::create(kOpenBoxStaysSeconds),
-                          CallFuncN::create([this](Node* node) { openGiftOver(node); })});
+    auto afterOpening = Sequence::create({makeTimedFrameAnimation(opening),
+                                          CallFunc::create([this] { crocodileGetBadAnimation(); }),
+                                          DelayTime::create(kOpenBoxStaysSeconds),
+                                          CallFuncN::create([this](Node* node) { openGiftOver(node); })});
     if (gift)
         gift->runAction(afterOpening);
     else

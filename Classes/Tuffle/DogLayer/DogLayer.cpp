@@ -3,6 +3,7 @@
 #include "Factory.h"
 #include "FrameAnimation.h"
 #include "Layout.h"
+#include "PersonalApi.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/Random.h"
@@ -40,12 +41,12 @@ constexpr int kSauceNumberOffset = 6;
 constexpr int kSauceZ = 7;
 constexpr int kBiteZ = 10;
 
+// Stretched to the window's size, though set above its centre.
+const LayoutEntry kBackground{.name = "s35bg.png", .place = {640, 468}, .z = 1};
 const LayoutEntry kLayout[] = {
-    {.name = "s35bg.png", .place = {640, 468}, .z = 1},
     {.name = "s35car.png", .place = {640, 384}, .z = 3, .scaleX = 1.25f},
     {.name = "s35dog1.png", .place = {653, 508}, .z = 2, .tag = kDogTag},
 };
-constexpr size_t kBackgroundEntry = 0;
 
 const LayoutEntry kShadow{.name = "s35shadow.png", .place = {34, 109}, .tag = kShadowTag};
 const Vec2 kBottleAnchor{0.5f, 0.8f};
@@ -112,8 +113,9 @@ const DogRow kBreadRow{"s35bread", kFirstBreadTag, 5, 1025, 290, 138, kStageBrea
 const DogRow kSausageRow{"s35chang", kFirstSausageTag, 4, 1025, 290, 138, kStageSausage, false};
 const DogRow kBottleRow{"s35bottle", kFirstBottleTag, 8, 1036, 280, 275, kStageSauce, true};
 
+// Frames of this game are numbered without leading zeros.
 std::string numbered(const char* base, int number) {
-    return base + std::to_string(number) + ".png";
+    return PersonalApi::frameName(base, number, 1);
 }
 
 }  // namespace
@@ -140,7 +142,8 @@ bool DogLayer::init() {
     setTouchEnabled(true);
 
     loadAtlas(kAtlas);
-    stretchToWindow(buildLayout(this, kLayout)[kBackgroundEntry]);
+    addCoverBackground(kBackground);
+    buildLayout(this, kLayout);
 
     runAction(Sequence::create(
         {DelayTime::create(kFirstRowDelaySeconds), CallFunc::create([this] { addBread(); }),
@@ -186,7 +189,7 @@ void DogLayer::bringInRow(const DogRow& row) {
         }
         piece->setPosition(row.startX + row.startStep * static_cast<float>(k), row.y);
         piece->setRotation(static_cast<float>(random32() % kTurnRange) + kLeastTurnDegrees);
-        const Vec2 place{(kRowFirstFraction + kRowStepFraction * static_cast<float>(k)) * width, row.y};
+        const Vec2 place{kRowFirstFraction * width + kRowStepFraction * width * static_cast<float>(k), row.y};
         piece->runAction(
             Spawn::create({MoveTo::create(kSlideSeconds, place), RotateTo::create(kSlideSeconds, 0)}));
         addChild(piece, row.z, row.firstTag + k);

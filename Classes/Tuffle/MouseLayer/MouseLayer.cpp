@@ -354,12 +354,9 @@ void MouseLayer::mouseWaitAnimation() {
 void MouseLayer::mouseSuccessAnimation() {
     if (!mouseSprite)
         return;
-    auto happy = makeFrameAnimation(goodCount == kVeryHappyAt ? kVeryHappy : kHappy);
-    std::vector<ActionPtr> steps;
-    if (auto* finite = dynamic_cast<FiniteTimeAction*>(happy.get()))
-        steps.emplace_back(finite);
-    steps.push_back(CallFunc::create([this] { mouseSuccessCallblock(); }));
-    mouseSprite->runAction(Sequence::create(steps));
+    mouseSprite->runAction(
+        Sequence::create({makeTimedFrameAnimation(goodCount == kVeryHappyAt ? kVeryHappy : kHappy),
+                          CallFunc::create([this] { mouseSuccessCallblock(); })}));
 }
 
 void MouseLayer::mouseSuccessCallblock() {

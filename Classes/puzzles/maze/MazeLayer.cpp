@@ -374,6 +374,7 @@ bool MazeLayer::isPlayerVsAnimal() {
     if (!player)
         return false;
     const Rect lionBox = player->getBoundingBox();
+    // Each figure of the table is looked for by its tag, so one the map left out hides none after it.
     for (size_t i = 0; i < kFigures.size(); ++i) {
         const int index = static_cast<int>(i);
         Node* figure = getChildByTag(kFirstFigureTag + index);

@@ -37,7 +37,7 @@ void writeAtlasFiles(const std::string& plistPath, const std::string& texturePat
     for (size_t i = 0; i < frames.size(); ++i) {
         const FrameSpec& f = frames[i];
         const PlacedFrame at = page.places[i];
-        canvas.blit(paintPlaceholder(f.size.w, f.size.h, f.name, f.label), at.x, at.y);
+        canvas.blit(paintPlaceholder(f.size.w, f.size.h, f.name, f.label, f.openTop), at.x, at.y);
         rapidjson::Value entry(rapidjson::kObjectType);
         entry.AddMember("frame", text(rectText(at.x, at.y, f.size.w, f.size.h)), alloc);
         entry.AddMember("offset", text(pointText(0, 0)), alloc);

@@ -99,7 +99,13 @@ Rgba colourFor(const std::string& name) {
     return fromHsv(hue, std::min(saturation, 1.0f), std::min(value, 1.0f));
 }
 
-Canvas paintPlaceholder(int width, int height, const std::string& seed, const std::string& label) {
+Canvas paintPlaceholder(int width, int height, const std::string& seed, const std::string& label,
+                        int openRows) {
+    if (openRows > 0) {
+        Canvas canvas(width, height);
+        canvas.blit(paintPlaceholder(width, height - openRows, seed, label), 0, openRows);
+        return canvas;
+    }
     Canvas canvas(width, height);
     const Rgba colour = colourFor(seed);
     const int border = std::max(kMinBorder, std::min(width, height) / kBorderFraction);

@@ -24,8 +24,11 @@ struct Canvas {
 // A colour of its own for every name (the same name always gives the same colour).
 Rgba colourFor(const std::string& name);
 
-// The placeholder picture: `seed` picks the colour, `label` is written across the middle.
-Canvas paintPlaceholder(int width, int height, const std::string& seed, const std::string& label);
+// The placeholder picture: `seed` picks the colour, `label` is written across the middle. Its top
+// `openRows` rows stay see-through, as the open top of a basket does, and the rest is painted, so
+// that what a screen draws under the picture shows through there.
+Canvas paintPlaceholder(int width, int height, const std::string& seed, const std::string& label,
+                        int openRows = 0);
 
 // A soft white disc, the usual particle texture (the particle colours tint it).
 Canvas paintDisc(int width, int height);

@@ -131,6 +131,14 @@ int optionalInt(const rapidjson::Value& desc, const char* key, int fallback) {
     return desc[key].GetInt();
 }
 
+int openTopRows(const rapidjson::Value& desc, Size size) {
+    const int rows = optionalInt(desc, "openTop", 0);
+    if (rows < 0 || rows >= size.h)
+        throw std::runtime_error("\"openTop\" must leave some of the picture's " + std::to_string(size.h) +
+                                 " rows painted");
+    return rows;
+}
+
 std::string sequenceFrameName(const std::string& base, int number, int digits) {
     std::string digitsText = std::to_string(number);
     if (static_cast<int>(digitsText.size()) < digits)
@@ -146,6 +154,7 @@ std::vector<FrameSpec> atlasFrames(const rapidjson::Value& desc) {
         for (const auto& frame : desc["frames"].GetArray()) {
             FrameSpec f{requireString(frame, "name"), requireSize(frame, "size"), {}};
             f.label = captioned(f.name, optionalString(frame, "caption", ""));
+            f.openTop = openTopRows(frame, f.size);
             frames.push_back(std::move(f));
         }
     }

@@ -20,6 +20,8 @@ struct FrameSpec {
     std::string name;
     Size size;
     std::string label;
+    // Rows at the top left see-through (see paintPlaceholder).
+    int openTop = 0;
 };
 
 struct Asset {
@@ -51,6 +53,8 @@ std::string optionalString(const rapidjson::Value& desc, const char* key, std::s
 Size requireSize(const rapidjson::Value& desc, const char* key);
 double optionalNumber(const rapidjson::Value& desc, const char* key, double fallback);
 int optionalInt(const rapidjson::Value& desc, const char* key, int fallback);
+// The "openTop" member: how many of the picture's top rows are see-through; fewer than its height.
+int openTopRows(const rapidjson::Value& desc, Size size);
 
 // Frame name of a frame animation: base, the number from 1 zero-padded to at least `digits`
 // digits, then ".png" (winlion + 3 with 2 digits is "winlion03.png").

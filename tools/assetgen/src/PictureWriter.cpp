@@ -10,7 +10,9 @@ namespace assetgen {
 void writePicture(const Asset& asset, PackWriter& pack) {
     const Size size = requireSize(*asset.desc, "size");
     const std::string label = captioned(baseName(asset.path), optionalString(*asset.desc, "caption", ""));
-    pack.write(asset.path, encodeTexture(paintPlaceholder(size.w, size.h, asset.path, label), asset.path));
+    const int openRows = openTopRows(*asset.desc, size);
+    pack.write(asset.path,
+               encodeTexture(paintPlaceholder(size.w, size.h, asset.path, label, openRows), asset.path));
 }
 
 void writeFont(const Asset& asset, PackWriter& pack) {
