@@ -24,6 +24,9 @@ constexpr const char* kOhSound = "iPad/Tuffle/worm/mp3/s42ohmusic.mp3";
 constexpr const char* kWordSound = "iPad/TUFlashCard/mp3/cakepop.mp3";
 constexpr const char* kWinSound = "iPad/PublicLayer/audio/ttugameWin.wav";
 constexpr double kFrame = 1.0 / 60;
+// Delays are read between trace times, which are in milliseconds and stamp a touch at the frame
+// before it and a frame's own steps at its end: a delay reads within a frame of its length.
+constexpr double kWithinAFrame = kFrame + 0.002;
 
 struct Place {
     float x, y;
@@ -230,7 +233,7 @@ TEST_F(WormNumbers, ASweetThatMissesFliesBackInHalfASecondAndTouchesWaitSixTenth
             return n && std::abs(n->x - sweet.x) < 0.01f && std::abs(n->y - sweet.y) < 0.01f;
         },
         1);
-    EXPECT_NEAR(home - dropped, 0.5, kFrame + 0.001);
+    EXPECT_NEAR(home - dropped, 0.5, kWithinAFrame);
     auto shadow = layerChildren(s.tree(), sweet.z + 40, "Sprite");
     ASSERT_EQ(shadow.size(), 1u) << "its shadow is back with it";
     EXPECT_NEAR(shadow[0]->y, sweet.y - kShadowDrop, 0.01);
@@ -256,7 +259,7 @@ TEST_F(WormNumbers, AWrongBottleSendsTheSweetBackWithTheUnhappyWormForNineTenths
     EXPECT_TRUE(unhappy(s.tree()) || frameUntil(unhappy, 2 * kFrame) > 0);
     const double normal = frameUntil(
         [](const SeenNode& t) { return worm(t) && worm(t)->frame.rfind("s42cakepopWrong", 0) != 0; }, 1.5);
-    EXPECT_NEAR(normal - dropped, 0.9, kFrame + 0.001);
+    EXPECT_NEAR(normal - dropped, 0.9, kWithinAFrame);
 
     // Let go on the worm: the sweet comes back and the worm says "oh" instead.
     s.wait(0.2);
@@ -323,7 +326,7 @@ TEST_F(WormNumbers, EachBottlesFirstSweetShowsTheWordAndTheTwelfthWinsThreeSecon
 
     const double winShown =
         frameUntil([](const SeenNode& t) { return t.byClass("SKWinLayer") != nullptr; }, 4);
-    EXPECT_NEAR(winShown - lastDrop, 3.0 + kFrame, kFrame + 0.001);
+    EXPECT_NEAR(winShown - lastDrop, 3.0, kWithinAFrame);
     const SeenNode* win = nullptr;
     for (const SeenNode& c : s.tree().children)
         if (c.cls == "SKWinLayer")
@@ -334,7 +337,7 @@ TEST_F(WormNumbers, EachBottlesFirstSweetShowsTheWordAndTheTwelfthWinsThreeSecon
     ASSERT_EQ(winSound.size(), 1u);
     const double buttons =
         frameUntil([](const SeenNode& t) { return t.showing(kReplayPicture) != nullptr; }, 4);
-    EXPECT_NEAR(buttons - winSound.front()->t(), 3.5 + kFrame, kFrame + 0.001);
+    EXPECT_NEAR(buttons - winSound.front()->t(), 3.5, kWithinAFrame);
     s.wait(0.1);
     const SeenNode* replay = s.tree().showing(kReplayPicture);
     EXPECT_NEAR(replay->centre().x, 232, 0.01);
@@ -344,7 +347,7 @@ TEST_F(WormNumbers, EachBottlesFirstSweetShowsTheWordAndTheTwelfthWinsThreeSecon
         if (e->ev() == "effect" && e->str("op") == "stop" && e->num("id") == lastBottleSound)
             cut = e;
     ASSERT_NE(cut, nullptr) << "the last bottle sound is cut";
-    EXPECT_NEAR(cut->t() - winSound.front()->t(), 3.0, kFrame + 0.001);
+    EXPECT_NEAR(cut->t() - winSound.front()->t(), 3.0, kWithinAFrame);
     EXPECT_EQ(s.finish(), 0);
     EXPECT_TRUE(s.events("missing").empty()) << s.traceText();
 }
