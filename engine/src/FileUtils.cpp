@@ -44,6 +44,16 @@ std::optional<std::string> FileUtils::readText(const std::string& name) const {
     return std::string(bytes->begin(), bytes->end());
 }
 
+bool FileUtils::isPlainName(const std::string& name) {
+    if (name.empty() || name.find("..") != std::string::npos)
+        return false;
+    constexpr unsigned char kDelete = 0x7f;
+    for (unsigned char c : name)
+        if (c < 0x20 || c == kDelete || c == '/' || c == '\\')
+            return false;
+    return true;
+}
+
 void FileUtils::setWritablePath(std::string path) {
     if (!path.empty() && path.back() != '/') path += '/';
     std::error_code ec;

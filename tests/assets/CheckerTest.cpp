@@ -11,6 +11,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -210,6 +211,90 @@ TEST_F(PackCopy, EachCorruptedFileIsReportedMalformed) {
         writeFile(file(c.file), saved);
     }
     EXPECT_EQ(check(dir_).exitCode, 0);
+}
+
+// A castle word list of a real folder: its own words, as many as it has, each asked word with its
+// picture and sound (copied from the pack's first word) and no file for any word it does not hold.
+class OwnWordList : public PackCopy {
+  protected:
+    static constexpr const char* kList = "castle/content/content.plist";
+
+    void SetUp() override {
+        PackCopy::SetUp();
+        picture_ = readFile(file("castle/content/pic/apple.png"));
+        sound_ = readFile(file("castle/content/audio/en_apple.mp3"));
+        fs::remove_all(file("castle/content/pic"));
+        fs::remove_all(file("castle/content/audio"));
+        fs::create_directories(file("castle/content/pic"));
+        fs::create_directories(file("castle/content/audio"));
+    }
+    // Writes the list; `entries` are plist elements as written.
+    void writeList(const std::vector<std::string>& entries) {
+        std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><array>";
+        for (const std::string& entry : entries) xml += entry;
+        writeFile(file(kList), xml + "</array></plist>\n");
+    }
+    void giveFiles(const std::string& word) {
+        writeFile(file("castle/content/pic/" + word + ".png"), picture_);
+        writeFile(file("castle/content/audio/en_" + word + ".mp3"), sound_);
+    }
+    static std::string word(const std::string& w) { return "<string>" + w + "</string>"; }
+
+    std::string picture_, sound_;
+};
+
+const std::vector<std::string> kOwnWords{"kite", "moon", "tree", "boat", "cup",
+                                         "drum", "frog", "star", "sock", "lamp"};
+
+TEST_F(OwnWordList, ShorterThanThePlaceholdersPasses) {
+    for (size_t count : {9u, 10u}) {
+        SCOPED_TRACE(std::to_string(count) + " words");
+        std::vector<std::string> entries;
+        for (size_t i = 0; i < count; ++i) entries.push_back(word(kOwnWords[i]));
+        writeList(entries);
+        // Only the nine asked words need their files.
+        for (size_t i = 0; i < 9; ++i) giveFiles(kOwnWords[i]);
+        const ToolRun run = check(dir_);
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(run.output, "");
+    }
+}
+
+TEST_F(OwnWordList, FaultsAreNamed) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> entries;
+        const char* line;
+    };
+    auto words = [](size_t count) {
+        std::vector<std::string> entries;
+        for (size_t i = 0; i < count; ++i) entries.push_back(word(kOwnWords[i]));
+        return entries;
+    };
+    auto with = [&](size_t at, const std::string& entry) {
+        auto entries = words(10);
+        entries[at] = entry;
+        return entries;
+    };
+    const Case cases[] = {
+        {"too few words", words(8),
+         "castle/content/content.plist: malformed: root holds 8 entries, needs at least 9"},
+        {"an asked word without its picture", with(4, word("kiwi")), "castle/content/pic/kiwi.png: missing"},
+        {"an asked word without its sound", with(8, word("plum")),
+         "castle/content/audio/en_plum.mp3: missing"},
+        {"a word that names another folder", with(2, word("../../main/bg")),
+         "castle/content/content.plist: malformed: root[2] is not a plain name"},
+        {"an entry that is no string", with(1, "<integer>3</integer>"),
+         "castle/content/content.plist: malformed: root[1] should be a string"},
+    };
+    for (const std::string& w : kOwnWords) giveFiles(w);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeList(c.entries);
+        const ToolRun run = check(dir_);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.output.find(c.line), std::string::npos) << run.output;
+    }
 }
 
 TEST(Generator, WritesTheSameBytesEveryRun) {

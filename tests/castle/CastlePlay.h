@@ -35,6 +35,22 @@ inline std::string wordSound(const std::string& word) {
 inline std::string wordPicture(const std::string& word) {
     return "castle/content/pic/" + word + ".png";
 }
+// The pack's word list, in its order.
+inline const std::vector<std::string>& packWords() {
+    static const std::vector<std::string> words{"apple", "ball", "banana", "bear", "bird",
+                                                "cake",  "car",  "cat",    "dog",  "duck",
+                                                "egg",   "fish", "hat",    "milk", "sun"};
+    return words;
+}
+// A word list file whose array holds the entries given, as written.
+inline std::string wordListOf(const std::vector<std::string>& entries) {
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><array>";
+    for (const std::string& entry : entries) xml += entry;
+    return xml + "</array></plist>\n";
+}
+inline std::string stringEntry(const std::string& word) {
+    return "<string>" + word + "</string>";
+}
 
 class CastlePlay : public tuffles::testing::GamePlay {
   protected:
@@ -56,6 +72,15 @@ class CastlePlay : public tuffles::testing::GamePlay {
     std::string pictureFile(int slot) const {
         engine::Sprite* p = picture(slot);
         return p && p->getTexture() ? p->getTexture()->key() : std::string();
+    }
+    // The tower: the castle's only child at z-order 2.
+    engine::Node* tower() const {
+        if (!castle())
+            return nullptr;
+        for (const auto& child : castle()->getChildren())
+            if (child->getZOrder() == 2)
+                return child.get();
+        return nullptr;
     }
     engine::Label* label() const {
         return castle() ? dynamic_cast<engine::Label*>(castle()->getChildByTag(kLabelTag)) : nullptr;

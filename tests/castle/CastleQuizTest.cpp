@@ -1,5 +1,6 @@
 // The castle quiz played in virtual time: what it builds, how a question is asked, how wrong and
 // right answers play out, the finale, the result panel and the ways out.
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -27,10 +28,7 @@ TEST_F(CastlePlay, BuildsTheTowerBoardsStarsLabelPicturesClimberAndBackButton) {
     ASSERT_EQ(layer->words().size(), 15u);
 
     // The tower: words + 1 floors 255 apart, ladders alternating right and left, the roof on top.
-    Node* tower = nullptr;
-    for (const auto& child : layer->getChildren())
-        if (child->getZOrder() == 2)
-            tower = child.get();
+    Node* tower = this->tower();
     ASSERT_NE(tower, nullptr);
     EXPECT_EQ(tower->getPosition(), Vec2(0, 0));
     Node* floors = tower->getChildByTag(1);
@@ -66,7 +64,27 @@ TEST_F(CastlePlay, BuildsTheTowerBoardsStarsLabelPicturesClimberAndBackButton) {
         EXPECT_EQ(pictureFile(slot), wordPicture(layer->words()[size_t(layer->slotWords()[size_t(slot)])]));
     }
 
+    // The background under everything, and the back button above everything.
+    Node* background = nullptr;
+    Node* backMenu = nullptr;
+    for (const auto& child : layer->getChildren()) {
+        if (child->getZOrder() == 1 && child->className() == "Sprite")
+            background = child.get();
+        if (child->className() == "Menu")
+            backMenu = child.get();
+    }
+    ASSERT_NE(background, nullptr);
+    EXPECT_EQ(background->getAnchorPoint(), Vec2(0, 0));
+    EXPECT_EQ(background->getPosition(), Vec2(0, 0));
+    ASSERT_NE(backMenu, nullptr);
+    EXPECT_EQ(backMenu->getZOrder(), 100);
+    EXPECT_EQ(backMenu->getPosition(), Vec2(0, 0));
+    Node* backItem = backMenu->getChildByTag(1);
+    ASSERT_NE(backItem, nullptr);
+    EXPECT_EQ(backItem->getPosition(), kBackButton);
+
     ASSERT_NE(label(), nullptr);
+    EXPECT_EQ(label()->getZOrder(), 10);
     EXPECT_EQ(label()->getString(), askedWord());
     EXPECT_EQ(label()->getPosition(), Vec2(640, 399));
     EXPECT_FLOAT_EQ(label()->getScale(), 1.5f);
@@ -212,10 +230,8 @@ TEST_F(CastlePlay, ARightAnswerFliesAStarWalksClimbsAndAsksAgain) {
     EXPECT_FLOAT_EQ(layer->climberNode()->getScaleX(), -1) << "turned to walk back to the right";
     EXPECT_EQ(climber->getAnimation()->getCurrentMovementID(), layer->idleName());
     EXPECT_EQ(plays(kQuestionSound), 2u);
-    Node* tower = nullptr;
-    for (const auto& child : layer->getChildren())
-        if (child->getZOrder() == 2)
-            tower = child.get();
+    Node* tower = this->tower();
+    ASSERT_NE(tower, nullptr);
     EXPECT_FLOAT_EQ(tower->getPositionY(), -kFloor);
 
     // The second climb goes right and lights the second slot.
@@ -245,6 +261,8 @@ TEST_F(CastlePlay, FifteenClimbsLightEveryStarAndEndInTheFinaleAndTheResultPanel
     Node* glow = castle()->getChildByTag(kGlowTag);
     ASSERT_NE(glow, nullptr);
     EXPECT_EQ(glow->getPosition(), Vec2(640, castle()->climberNode()->getPositionY() + 250));
+    EXPECT_EQ(glow->getAnchorPoint(), Vec2(0.444f, 0.53f));
+    EXPECT_EQ(glow->getZOrder(), 1) << "the glow turns behind the tower, over the background";
     const float turnedFrom = glow->getRotation();
     h.advance(1.5);
     EXPECT_NEAR(std::fmod(glow->getRotation() - turnedFrom, 360.f), 180, 5) << "a turn every 3 s";
@@ -313,10 +331,11 @@ TEST_F(CastlePlay, TheDeviceBackKeyIsNotTurnedOn) {
 }
 
 TEST_F(CastlePlay, AShortWordListIsAskedAmongTheWordsThereAre) {
-    useOwnAssets("castle/content/content.plist",
-                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><array>"
-                 "<string>apple</string><integer>3</integer><string>ball</string><string>../../secret</string>"
-                 "<string>cat</string><string>dog</string><string>egg</string></array></plist>\n");
+    useOwnAssets(
+        "castle/content/content.plist",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><array>"
+        "<string>apple</string><integer>3</integer><string>ball</string><string>../../secret</string>"
+        "<string>cat</string><string>dog</string><string>egg</string></array></plist>\n");
     open();
     // Entries that are not plain words (a number, a path) are skipped.
     ASSERT_EQ(castle()->words(), (std::vector<std::string>{"apple", "ball", "cat", "dog", "egg"}));
@@ -328,6 +347,65 @@ TEST_F(CastlePlay, AShortWordListIsAskedAmongTheWordsThereAre) {
         EXPECT_EQ(castle()->floorsClimbed(), climb + 1);
     }
     for (const std::string& word : asked) EXPECT_EQ(plays(wordSound(word)) > 0, true) << word;
+}
+
+TEST_F(CastlePlay, EntriesThatAreNoPlainWordAreSkippedAndFifteenWordsAreTaken) {
+    // Words name files, so an entry that would name another folder, or none, is no word.
+    const std::vector<std::string> notWords{
+        stringEntry(""),
+        stringEntry(".."),
+        stringEntry("up..there"),
+        stringEntry("pic/apple"),
+        stringEntry("pic\\apple"),
+        stringEntry("tab\there"),
+        stringEntry("new&#10;line"),
+        stringEntry("rub\x7fout"),
+        "<integer>3</integer>",
+        "<dict><key>word</key><string>apple</string></dict>",
+    };
+    std::vector<std::string> entries;
+    for (size_t i = 0; i < packWords().size(); ++i) {
+        entries.push_back(stringEntry(packWords()[i]));
+        if (i < notWords.size())
+            entries.push_back(notWords[i]);
+    }
+    entries.push_back(stringEntry("sixteenth"));
+    useOwnAssets("castle/content/content.plist", wordListOf(entries));
+    open();
+    EXPECT_EQ(castle()->words(), packWords()) << "the fifteen words in file order, the rest left out";
+    size_t skipped = 0;
+    for (const auto* e : h.events("log"))
+        if (e->str("text").find("is not a word; skipped") != std::string::npos)
+            ++skipped;
+    EXPECT_EQ(skipped, notWords.size()) << h.traceText();
+}
+
+TEST_F(CastlePlay, AShorterListBuildsAShorterTowerAndStillEndsAfterFifteenClimbs) {
+    for (size_t count : {14u, 9u, 5u, 1u}) {
+        SCOPED_TRACE(std::to_string(count) + " words");
+        const std::vector<std::string> words(packWords().begin(), packWords().begin() + long(count));
+        std::vector<std::string> entries;
+        for (const std::string& word : words) entries.push_back(stringEntry(word));
+        useOwnAssets("castle/content/content.plist", wordListOf(entries));
+        h.clearTrace();
+        open();
+        ASSERT_EQ(castle()->words(), words);
+        const int floors = int(count) + 1;
+        EXPECT_EQ(tower()->getChildByTag(1)->getChildrenCount(), size_t(floors));
+        EXPECT_EQ(tower()->getChildByTag(2)->getChildrenCount(), size_t(floors));
+        EXPECT_EQ(tower()->getChildByTag(3)->getPosition(), Vec2(640, kFloor * float(floors)));
+
+        const int asked = std::min(int(count), 9);
+        for (int climb = 0; climb < 15; ++climb) {
+            ASSERT_LT(castle()->currentQuestion(), asked) << climb;
+            for (int word : castle()->slotWords()) EXPECT_LT(word, asked) << climb;
+            ASSERT_NO_FATAL_FAILURE(climbOnce()) << climb;
+        }
+        EXPECT_EQ(litStars(), 15);
+        EXPECT_EQ(plays(kQuestionSound), 15u);
+        ASSERT_TRUE(waitFor([this] { return panel() != nullptr; }, 5));
+        EXPECT_TRUE(h.events("missing").empty()) << h.traceText();
+    }
 }
 
 TEST_F(CastlePlay, AMissingOrEmptyWordListIsLoggedAndLeavesTheWayBack) {

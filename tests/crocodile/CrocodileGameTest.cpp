@@ -155,7 +155,7 @@ TEST_F(CrocodilePlay, JunkAndGiftPullsFollowTheirTimelines) {
                 EXPECT_TRUE(known) << s.junk;
             }
         }
-        EXPECT_EQ(playsMatching("crocs_laji").size() + plays(kGiftSound), 1u);
+        EXPECT_EQ(playsStartingWith("crocs_laji") + plays(kGiftSound), 1u);
         EXPECT_EQ(plays(kHeadShakeSound), 1u);
         EXPECT_EQ(plays(kWaterSound), 1u);
     }
@@ -234,10 +234,10 @@ TEST_F(CrocodilePlay, TouchesDuringAPullAreIgnoredAndTheNextPullWaitsForFishing)
         h.tap(kOnCrocodile.x, kOnCrocodile.y);
     }
     h.advance(touched + resumes + 0.5 - h.now());
-    EXPECT_EQ(playsMatching("crocs_laji").size() + plays(kGiftSound), 1u) << h.traceText();
+    EXPECT_EQ(playsStartingWith("crocs_laji") + plays(kGiftSound), 1u) << h.traceText();
     h.tap(kOnCrocodile.x, kOnCrocodile.y);
     h.advance(0.4);
-    EXPECT_EQ(playsMatching("crocs_laji").size() + plays(kGiftSound), 2u);
+    EXPECT_EQ(playsStartingWith("crocs_laji") + plays(kGiftSound), 2u);
 }
 
 TEST_F(CrocodilePlay, TouchesBesideTheCrocodileDoNothing) {
@@ -295,7 +295,7 @@ TEST_F(CrocodilePlay, ThreeLoavesLandTurnedByTheirAnglesAndTheThirdWinsASecondAf
         }
     }
     // From the third opening on, touches start no pulls.
-    size_t pullSounds = playsMatching("crocs_laji").size() + plays(kGiftSound);
+    size_t pullSounds = playsStartingWith("crocs_laji") + plays(kGiftSound);
     h.tap(kOnCrocodile.x, kOnCrocodile.y);
     h.advance(thirdGift + 3.7 - h.now());
     EXPECT_EQ(winScreen(), nullptr) << "won before the third loaf had rested";
@@ -304,7 +304,7 @@ TEST_F(CrocodilePlay, ThreeLoavesLandTurnedByTheirAnglesAndTheThirdWinsASecondAf
     EXPECT_NEAR(h.now() - thirdGift, 3.75, 2 * kFrame);
     h.tap(kOnCrocodile.x, kOnCrocodile.y);
     h.advance(1.0);
-    EXPECT_EQ(playsMatching("crocs_laji").size() + plays(kGiftSound), pullSounds);
+    EXPECT_EQ(playsStartingWith("crocs_laji") + plays(kGiftSound), pullSounds);
 
     // Three words shown and faded, still there; the loaves stay in the basket.
     auto words = showing("s34word1.png");

@@ -52,22 +52,15 @@ class CrocodilePlay : public tuffles::testing::GamePlay {
     }
     std::string crocFrame() const { return crocodile() ? crocodile()->displayName() : std::string(); }
 
-    std::vector<const tuffles::testing::TraceEvent*> playsMatching(const std::string& prefix) const {
-        std::vector<const tuffles::testing::TraceEvent*> found;
-        for (const auto* e : h.events("effect"))
-            if (e->str("op") == "play" && e->str("file").rfind(prefix, 0) == 0)
-                found.push_back(e);
-        return found;
-    }
 
     // Touches the crocodile and plays the pull out; answers what came up.
     Pull pull() {
         Pull p;
         p.touchedAt = h.now();
         size_t gifts = plays(kGiftSound);
-        size_t junk = playsMatching("crocs_laji").size();
+        size_t junk = playsStartingWith("crocs_laji");
         h.tap(kOnCrocodile.x, kOnCrocodile.y);
-        while (plays(kGiftSound) == gifts && playsMatching("crocs_laji").size() == junk &&
+        while (plays(kGiftSound) == gifts && playsStartingWith("crocs_laji") == junk &&
                h.now() < p.touchedAt + 1)
             h.frame();
         p.gift = plays(kGiftSound) > gifts;

@@ -169,6 +169,12 @@ TEST_P(CastlePlaythrough, ClimbedToThePanelPlayedAgainAndLeftFromAQuestion) {
     EXPECT_EQ(shownPicture(s.tree(), kContinuePicture), nullptr);
 
     ASSERT_FALSE(hearWord(s, s.events().size() - 1).empty()) << "the new castle asks its first question";
+    // Each castle writes its word in the label's font; its absence is told once in the run.
+    size_t fontLines = 0;
+    for (const TraceEvent* e : s.events("log"))
+        if (e->str("text").find("font \"Marker Felt\"") != std::string::npos)
+            ++fontLines;
+    EXPECT_EQ(fontLines, 1u);
     tapBackAndGoHome();
 }
 

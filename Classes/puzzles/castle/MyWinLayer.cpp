@@ -1,5 +1,6 @@
 #include "MyWinLayer.h"
 
+#include "Factory.h"
 #include "engine/Actions.h"
 #include "engine/Audio.h"
 #include "engine/Sprite.h"
@@ -31,10 +32,7 @@ constexpr const char* kPanelSound = "winGame/winVoid.mp3";
 }  // namespace
 
 RefPtr<MyWinLayer> MyWinLayer::createTheWinLayer(Ref* target, Handler handler) {
-    auto panel = makeRef<MyWinLayer>();
-    if (!panel->init(target, std::move(handler)))
-        return nullptr;
-    return panel;
+    return createInit<MyWinLayer>(target, std::move(handler));
 }
 
 bool MyWinLayer::init(Ref* target, Handler handler) {

@@ -31,8 +31,9 @@ class MyWinLayer : public engine::Layer {
     void onEnter() override;
     void onExit() override;
 
-  private:
     bool init(engine::Ref* target, Handler handler);
+
+  private:
 
     // The panel belongs to its target (the castle adds it to itself), so the target outlives it.
     engine::Ref* callbackTarget = nullptr;

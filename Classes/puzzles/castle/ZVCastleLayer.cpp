@@ -10,6 +10,7 @@
 #include "engine/Actions.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
+#include "engine/FileUtils.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/Plist.h"
@@ -143,16 +144,6 @@ std::string formatted(std::string_view format, std::initializer_list<std::string
     return out;
 }
 
-// A word names its picture and sound files, so it may only be a plain name.
-bool isPlainName(const std::string& word) {
-    if (word.empty() || word.find("..") != std::string::npos)
-        return false;
-    for (unsigned char c : word)
-        if (c < 0x20 || c == '/' || c == '\\')
-            return false;
-    return true;
-}
-
 std::vector<std::string> readWordList() {
     std::vector<std::string> words;
     auto list = loadPlist(kWordList);
@@ -162,7 +153,8 @@ std::vector<std::string> readWordList() {
     }
     for (size_t i = 0; i < list->size() && words.size() < kMaxWords; ++i) {
         const PlistValue* entry = list->at(i);
-        if (entry && entry->isString() && isPlainName(entry->asString()))
+        // A word names its picture and sound files, so it may only be a plain name.
+        if (entry && entry->isString() && FileUtils::isPlainName(entry->asString()))
             words.push_back(entry->asString());
         else
             log("castle: entry %zu of %s is not a word; skipped", i, kWordList);

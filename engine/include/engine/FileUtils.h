@@ -25,6 +25,10 @@ public:
     std::optional<std::vector<uint8_t>> readFile(const std::string& name) const;
     std::optional<std::string> readText(const std::string& name) const;
 
+    // Whether a name read from content may stand for one part of a file name ("apple" in
+    // "pic/%s.png"): not empty, no folder separator, no "..", no control character.
+    static bool isPlainName(const std::string& name);
+
     // Where the game may write (ends with '/'); created on demand.
     void setWritablePath(std::string path);
     const std::string& writablePath() const { return writablePath_; }

@@ -1,10 +1,12 @@
 #include "Checker.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <utility>
 
 #include "engine/ArmatureData.h"
@@ -203,9 +205,10 @@ const char* typeName(engine::PlistValue::Type type) {
     return "?";
 }
 
-// Content lists must carry the keys the game reads, with the types it reads them as.
+// Content lists must carry the keys the game reads, with the types it reads them as. Arrays hold at
+// least as many entries as the placeholder's, unless `fewest` says how short the root array may be.
 bool sameShape(const rapidjson::Value& expected, const engine::PlistValue& actual, const std::string& where,
-               std::string& why) {
+               std::string& why, std::optional<size_t> fewest = std::nullopt) {
     auto fail = [&](const std::string& wanted) {
         why = where + " should be " + wanted + ", is " + typeName(actual.type());
         return false;
@@ -228,12 +231,14 @@ bool sameShape(const rapidjson::Value& expected, const engine::PlistValue& actua
     if (expected.IsArray()) {
         if (!actual.isArray())
             return fail("an array");
-        if (actual.size() < expected.Size()) {
+        const size_t needed = fewest.value_or(expected.Size());
+        if (actual.size() < needed) {
             why = where + " holds " + std::to_string(actual.size()) + " entries, needs " +
-                  std::to_string(expected.Size());
+                  (fewest ? "at least " : "") + std::to_string(needed);
             return false;
         }
-        for (rapidjson::SizeType i = 0; i < expected.Size(); ++i)
+        const size_t compared = std::min<size_t>(actual.size(), expected.Size());
+        for (rapidjson::SizeType i = 0; i < compared; ++i)
             if (!sameShape(expected[i], *actual.at(i), where + "[" + std::to_string(i) + "]", why))
                 return false;
         return true;
@@ -247,13 +252,80 @@ bool sameShape(const rapidjson::Value& expected, const engine::PlistValue& actua
     return true;
 }
 
+// The files each entry of a list names, from a pattern with one "%s" ("pic/%s.png").
+struct EntryFile {
+    std::string prefix, suffix;
+    std::string kind;
+
+    std::string forEntry(const std::string& entry) const { return prefix + entry + suffix; }
+    bool names(const std::string& path) const {
+        return path.size() > prefix.size() + suffix.size() && path.starts_with(prefix) &&
+               path.ends_with(suffix) &&
+               engine::FileUtils::isPlainName(
+                   path.substr(prefix.size(), path.size() - prefix.size() - suffix.size()));
+    }
+};
+
+std::vector<EntryFile> entryFilesOf(const Asset& asset) {
+    std::vector<EntryFile> files;
+    if (asset.kind != "content" || !asset.desc->HasMember("entryFiles"))
+        return files;
+    const rapidjson::Value& named = (*asset.desc)["entryFiles"];
+    if (!named.IsObject() || !named.HasMember("files") || !named["files"].IsArray())
+        throw std::runtime_error(asset.path + ": \"entryFiles\" needs an array \"files\"");
+    for (const auto& file : named["files"].GetArray()) {
+        const std::string pattern = requireString(file, "path");
+        const std::string kind = requireString(file, "kind");
+        const size_t at = pattern.find("%s");
+        if (at == std::string::npos || pattern.find("%s", at + 2) != std::string::npos)
+            throw std::runtime_error(asset.path + ": an entry file's path holds one \"%s\"");
+        if (kind != "picture" && kind != "sound")
+            throw std::runtime_error(asset.path + ": entry files are pictures or sounds");
+        files.push_back({pattern.substr(0, at), pattern.substr(at + 2), kind});
+    }
+    return files;
+}
+
+// A list whose entries name files: the first `entries` entries, those the game reads files for,
+// each name a file of every pattern.
+void checkEntryFiles(Context& context, const Asset& asset, const engine::PlistValue& list) {
+    const auto files = entryFilesOf(asset);
+    if (files.empty() || !list.isArray())
+        return;
+    const size_t entries =
+        static_cast<size_t>(std::max(0, optionalInt((*asset.desc)["entryFiles"], "entries", 0)));
+    for (size_t i = 0; i < std::min(entries, list.size()); ++i) {
+        const engine::PlistValue* entry = list.at(i);
+        if (!entry || !entry->isString())
+            continue;
+        if (!engine::FileUtils::isPlainName(entry->asString())) {
+            context.malformed(asset.path, "root[" + std::to_string(i) + "] is not a plain name for a file");
+            continue;
+        }
+        for (const EntryFile& file : files) {
+            const Asset named{file.forEntry(entry->asString()), file.kind, asset.manifestFile, nullptr};
+            if (file.kind == "picture")
+                checkPicture(context, named);
+            else
+                checkSound(context, named);
+            releaseEngineCaches();
+        }
+    }
+}
+
 void checkContent(Context& context, const Asset& asset) {
     const auto plist = engine::loadPlist(asset.path);
     if (!context.collect() || !plist)
         return;
+    std::optional<size_t> fewest;
+    if (asset.desc->HasMember("fewest"))
+        fewest = static_cast<size_t>(std::max(0, optionalInt(*asset.desc, "fewest", 0)));
     std::string why;
-    if (!sameShape((*asset.desc)["content"], *plist, "root", why))
+    if (!sameShape((*asset.desc)["content"], *plist, "root", why, fewest)) {
         context.malformed(asset.path, why);
+        return;
+    }
+    checkEntryFiles(context, asset, *plist);
 }
 
 void checkParticle(Context& context, const Asset& asset) {
@@ -384,7 +456,14 @@ PackReport checkPack(const Manifest& manifest, const std::filesystem::path& root
     files.setSearchPaths({root.string()});
     {
         Context context(root, report);
+        // The files a list's entries name are checked through the list, for the entries it holds.
+        std::vector<EntryFile> namedByLists;
+        for (const Asset& asset : manifest.assets())
+            for (EntryFile& file : entryFilesOf(asset)) namedByLists.push_back(std::move(file));
         for (const Asset& asset : manifest.assets()) {
+            if (std::any_of(namedByLists.begin(), namedByLists.end(),
+                            [&](const EntryFile& file) { return file.names(asset.path); }))
+                continue;
             ++report.assetsChecked;
             const Check check = checkFor(asset.kind);
             if (!check) {
