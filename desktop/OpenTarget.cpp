@@ -48,7 +48,7 @@ std::string openTargetNames() {
 bool isBuilt(const OpenTarget& target) {
     if (target.scene == AnimalGameScene) {
         const AnimalGame* game = findAnimalGame(target.game);
-        return game && game->build;
+        return game && (game->build || game->buildAtLevel);
     }
     const PuzzleGame* puzzle = findPuzzle(target.scene);
     return puzzle && puzzle->build;
