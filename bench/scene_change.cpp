@@ -35,6 +35,7 @@ constexpr unsigned kMaxLoadingFrames = 120;
 // A clock past the more-apps board's first day, so that the board hangs as on a real device.
 constexpr int64_t kBoardShownClock = 1500703630 + 86400;
 constexpr double kMs = 1000.0;
+constexpr int kChanges = 10;
 
 // One offscreen GL surface of the design size for the whole program.
 tuffles::GlContext* glContext(std::string& why) {
@@ -221,7 +222,11 @@ void BM_DrawnFrame(benchmark::State& state, const std::function<RefPtr<Scene>()>
 // Registered at start-up from the table, so each game that lands is measured with no change here.
 const bool kRegistered = [] {
     auto add = [](const std::string& name, auto fn) {
-        benchmark::RegisterBenchmark(name.c_str(), fn)->Unit(benchmark::kMillisecond)->UseManualTime();
+        auto* bench =
+            benchmark::RegisterBenchmark(name.c_str(), fn)->Unit(benchmark::kMillisecond)->UseManualTime();
+        // A scene change is timed by its one frame: a fixed number of them, each in a fresh session.
+        if (name.rfind("DrawnFrame/", 0) != 0)
+            bench->Iterations(kChanges);
     };
     add("FirstMainScreen", [](benchmark::State& state) { BM_FirstMainScreen(state); });
     // The floor: what a frame costs the GL with nothing in it.
@@ -229,15 +234,17 @@ const bool kRegistered = [] {
     add("DrawnFrame/main",
         [](benchmark::State& state) { BM_DrawnFrame(state, [] { return MainLayer::scene(); }); });
     for (const AnimalGame& game : animalGames()) {
-        if (!game.build)
+        if (!game.build && !game.buildAtLevel)
             continue;
         int id = toInt(game.id);
         std::string name = game.eventName;
         add("OpenGame/" + name, [id](benchmark::State& state) { BM_OpenGame(state, AnimalGameScene, id); });
         add("BackToMainScreen/from-" + name,
             [id](benchmark::State& state) { BM_BackToMainScreen(state, id); });
-        add("DrawnFrame/" + name,
-            [build = game.build](benchmark::State& state) { BM_DrawnFrame(state, build); });
+        SceneFactory build = game.build;
+        if (!build)
+            continue;
+        add("DrawnFrame/" + name, [build](benchmark::State& state) { BM_DrawnFrame(state, build); });
     }
     for (const PuzzleGame& puzzle : puzzleGames()) {
         if (!puzzle.build)

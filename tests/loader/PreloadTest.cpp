@@ -32,7 +32,7 @@ struct Opening {
 std::vector<Opening> everyOpening() {
     std::vector<Opening> out;
     for (const AnimalGame& game : animalGames())
-        if (game.build)
+        if (game.build || game.buildAtLevel)
             out.push_back({game.eventName, AnimalGameScene, toInt(game.id)});
     for (const PuzzleGame& puzzle : puzzleGames())
         if (puzzle.build)

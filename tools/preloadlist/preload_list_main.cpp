@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
         addEntry(out, key, pictures);
     };
     for (const AnimalGame& game : animalGames()) {
-        if (!game.build)
+        if (!game.build && !game.buildAtLevel)
             continue;
         int id = toInt(game.id);
         scan(preloadKey(AnimalGameScene, id), [id](uint32_t seed) {
