@@ -168,6 +168,28 @@ TEST_F(Lifecycle, AnimateOnAPictureSpriteRestoresThePicture) {
     EXPECT_EQ(sprite->getTextureRect(), Rect(0, 0, 16, 16));
 }
 
+TEST_F(Lifecycle, AnAnimationStartedByATimerShowsItsFirstFrameInThatFrame) {
+    auto texture = makeTexture("anim.png");
+    auto sprite = Sprite::createWithTexture(texture);
+    add(sprite);
+    auto shown = [&] { return sprite->displayFrame() ? sprite->displayFrame()->getName() : "the picture"; };
+    Frames started;
+    sprite->schedule(
+        "start",
+        [&](float) {
+            started.push_back(frameNow());
+            sprite->runAction(Animate::create(Animation::create(makeFrames(texture, 3), 0.1f)));
+        },
+        0.1f, 0);
+    h.frames(6);
+    ASSERT_EQ(started, Frames{6});
+    EXPECT_EQ(shown(), "f0");
+    h.frames(5);
+    EXPECT_EQ(shown(), "f0");
+    h.frame();
+    EXPECT_EQ(shown(), "f1") << "the second frame shows 0.1 s after the start";
+}
+
 TEST_F(Lifecycle, StoppedActionsLeaveTheNodeWhereTheyWere) {
     Node* node = add();
     Frames calls;

@@ -317,3 +317,17 @@ TEST_F(Schedules, ActionsRunBeforeATimerCallBackStillStepInItsFrame) {
     EXPECT_EQ(earlier, Frames{15});
     EXPECT_EQ(later, Frames{12});
 }
+
+TEST_F(Schedules, ATimerStartedSequenceRunsItsOpeningCallBackInItsFrameAndTheRestOnTime) {
+    Node* node = add();
+    Frames calls;
+    auto record = [&] { return CallFunc::create([&] { calls.push_back(frameNow()); }); };
+    node->schedule(
+        "start",
+        [&](float) {
+            node->runAction(Sequence::create({record(), DelayTime::create(0.1f), record()}));
+        },
+        0.1f, 0);
+    h.frames(20);
+    EXPECT_EQ(calls, (Frames{6, 12}));
+}
