@@ -3,6 +3,7 @@
 #include "GameTable.h"
 #include "HostContract.h"
 #include "JNItools.h"
+#include "Navigation.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
@@ -24,6 +25,16 @@ const Color3B kLoadingTextColour{255, 204, 0};
 constexpr float kLabelXFraction = 0.63f;
 constexpr float kLabelYFraction = 0.54f;
 constexpr float kLoadingSeconds = 0.6f;
+
+// When there is no game to open, the loading scene would be a dead end: the back key then leads
+// to the main screen.
+class LoadingBackKey : public Layer {
+  public:
+    void keyBackClicked() override {
+        setKeypadEnabled(false);
+        goToMainScreen();
+    }
+};
 
 }  // namespace
 
@@ -73,6 +84,7 @@ void LoadingLayer::replaceWithAnimalGame() {
     const AnimalGame* game = findAnimalGame(wayToInToLayer);
     if (!game) {
         log("LoadingLayer: no animal game has the id %d", wayToInToLayer);
+        offerTheWayBack();
         return;
     }
     JNItools::callJavaStaticStringMathod(hostcontract::kAnalyticsEvent, game->eventName);
@@ -83,8 +95,10 @@ void LoadingLayer::replaceWithAnimalGame() {
         scene = game->build();
     if (scene)
         Director::getInstance()->replaceScene(scene);
-    else
+    else {
         log("LoadingLayer: the game %d (%s) is not there yet", toInt(game->id), game->eventName);
+        offerTheWayBack();
+    }
     log("in LoadingLayer::ReplaceMySecene()--e--");
 }
 
@@ -93,6 +107,14 @@ void LoadingLayer::replaceWithPuzzle() {
     RefPtr<Scene> scene = puzzle && puzzle->build ? puzzle->build() : nullptr;
     if (scene)
         Director::getInstance()->replaceScene(scene);
-    else
+    else {
         log("LoadingLayer: the scene %d is not there yet", static_cast<int>(targetScene));
+        offerTheWayBack();
+    }
+}
+
+void LoadingLayer::offerTheWayBack() {
+    auto backKey = makeRef<LoadingBackKey>();
+    backKey->setKeypadEnabled(true);
+    addChild(backKey);
 }

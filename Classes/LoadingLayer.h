@@ -24,6 +24,8 @@ class LoadingLayer : public engine::Scene {
   private:
     void replaceWithAnimalGame();
     void replaceWithPuzzle();
+    // No game to open: the back key leads to the main screen instead of nowhere.
+    void offerTheWayBack();
 
     TargetScenes targetScene = AnimalGameScene;
     int wayToInToLayer = 0;

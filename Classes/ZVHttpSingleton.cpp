@@ -4,15 +4,15 @@
 #include <sys/stat.h>
 
 #include <openssl/evp.h>
-#include <rapidjson/document.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <string_view>
 #include <utility>
 
+#include "CatalogueReader.h"
 #include "JNItools.h"
+#include "engine/Image.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Settings.h"
@@ -29,7 +29,6 @@ constexpr const char* kPartialSuffix = ".download";
 constexpr const char* kCatalogueSetting = "catalogue-url";
 constexpr const char* kCataloguePath = "/goods/goodsinfo?platform=2";
 constexpr const char* kCatalogueTag = "List";
-constexpr const char* kProductGroup = "7:新品上线";
 constexpr size_t kMinCachedNameLength = 10;
 constexpr mode_t kCacheFolderMode = 0775;
 
@@ -53,14 +52,15 @@ bool endsWith(std::string_view text, std::string_view suffix) {
     return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
 
-// Catalogue addresses come from outside: only web addresses are fetched, never local files.
-bool isWebAddress(std::string_view address) {
-    auto startsWithNoCase = [&](std::string_view prefix) {
-        return address.size() >= prefix.size() &&
-               std::equal(prefix.begin(), prefix.end(), address.begin(),
-                          [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
-    };
-    return startsWithNoCase("http://") || startsWithNoCase("https://");
+// A cached or downloaded picture is kept only when it is a PNG that decodes: an error page or an
+// empty body saved under a picture's name would otherwise be offered, and never fetched again.
+bool isUsablePicture(const std::vector<uint8_t>& bytes, std::string& why) {
+    static constexpr uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (bytes.size() < sizeof kPngSignature || !std::equal(std::begin(kPngSignature), std::end(kPngSignature), bytes.begin())) {
+        why = "not a PNG";
+        return false;
+    }
+    return decodeImage(bytes, why).has_value();
 }
 
 }  // namespace
@@ -101,6 +101,13 @@ void ZVHttpSingleton::getTheFilesList() {
         std::string name = entry->d_name;
         if (name.size() <= kMinCachedNameLength) continue;
         if (endsWith(name, kPartialSuffix)) {
+            std::remove((cachePath + name).c_str());
+            continue;
+        }
+        std::string why;
+        auto bytes = FileUtils::instance().readFile(cachePath + name);
+        if (!bytes || !isUsablePicture(*bytes, why)) {
+            log("cached picture %s removed: %s", name.c_str(), bytes ? why.c_str() : "unreadable");
             std::remove((cachePath + name).c_str());
             continue;
         }
@@ -149,30 +156,12 @@ void ZVHttpSingleton::httpRequestCompleted(const HttpResponse& response) {
         busy = false;
         return;
     }
-    rapidjson::Document answer;
-    answer.Parse(reinterpret_cast<const char*>(response.data.data()), response.data.size());
     // An answer that cannot be used ends the attempt with the service still busy: no other
     // catalogue request is made in this run.
-    if (answer.HasParseError() || !answer.IsObject()) return;
-    auto code = answer.FindMember("code");
-    if (code == answer.MemberEnd() || !code->value.IsString() || std::string_view(code->value.GetString()) != "0")
-        return;
-    auto obj = answer.FindMember("obj");
-    if (obj == answer.MemberEnd() || !obj->value.IsObject()) return;
-    auto products = obj->value.FindMember(kProductGroup);
-    if (products == obj->value.MemberEnd() || !products->value.IsArray()) return;
-
-    for (const auto& product : products->value.GetArray()) {
-        auto path = product.IsObject() ? product.FindMember("image_path") : product.MemberEnd();
-        if (!product.IsObject() || path == product.MemberEnd() || !path->value.IsString()) {
-            log("product without a picture address skipped");
-            continue;
-        }
-        std::string address = path->value.GetString();
-        if (!isWebAddress(address)) {
-            log("refused picture address (not http or https): %s", address.c_str());
-            continue;
-        }
+    auto addresses = readCatalogue(
+        std::string_view(reinterpret_cast<const char*>(response.data.data()), response.data.size()));
+    if (!addresses) return;
+    for (const std::string& address : *addresses) {
         std::string fileName = md5Hex(address) + kPictureSuffix;
         log("md5:%s", fileName.c_str());
         log("folder list size:%d", static_cast<int>(cachedFiles.size()));
@@ -215,6 +204,11 @@ void ZVHttpSingleton::httpRequestImageCompleted(const HttpResponse& response) {
 
 bool ZVHttpSingleton::writePicture(const std::string& tag, const std::vector<uint8_t>& bytes) const {
     std::string finalPath = cachePath + tag + kPictureSuffix;
+    std::string why;
+    if (!isUsablePicture(bytes, why)) {
+        log("downloaded picture %s not kept: %s", finalPath.c_str(), why.c_str());
+        return false;
+    }
     std::string partialPath = finalPath + kPartialSuffix;
     FILE* file = std::fopen(partialPath.c_str(), "wb+");
     if (!file) {

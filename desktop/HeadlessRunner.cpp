@@ -64,12 +64,14 @@ void ScriptPlayer::run(const Command& c) {
                 engine::trace("tree",
                               {{"root", engine::TraceValue::raw(engine::FrameDriver::treeJson(director->getRunningScene()))}});
                 break;
+            case CommandKind::Monkey: monkey_.run(static_cast<uint64_t>(c.numbers[0])); break;
             case CommandKind::Screenshot: {
                 if (options_.screenshots.empty() || !screenshot_) {
                     engine::log("screenshot %s skipped: no --screenshots folder", c.name.c_str());
                     break;
                 }
-                std::filesystem::create_directories(options_.screenshots);
+                std::error_code ec;
+                std::filesystem::create_directories(options_.screenshots, ec);
                 std::string path =
                     (std::filesystem::path(options_.screenshots) / screenshotFileName(c.name)).string();
                 if (!screenshot_(path)) engine::log("screenshot %s could not be written", path.c_str());
@@ -107,10 +109,16 @@ int runStreamedScript(ScriptPlayer& player) {
 int runHeadless(const Options& options, ScreenshotFn screenshot) {
     const bool streamed = options.script == "-";
     ParsedScript script;
+    std::error_code ec;
+    if (!options.screenshots.empty() && std::filesystem::exists(options.screenshots, ec) &&
+        !std::filesystem::is_directory(options.screenshots, ec)) {
+        std::fprintf(stderr, "tuffles: --screenshots %s is not a folder\n", quoteForError(options.screenshots).c_str());
+        return 2;
+    }
     if (!streamed) {
         std::ifstream in(options.script);
-        if (!in) {
-            std::fprintf(stderr, "tuffles: cannot read script %s\n", options.script.c_str());
+        if (!in || std::filesystem::is_directory(options.script, ec)) {
+            std::fprintf(stderr, "tuffles: cannot read script %s\n", quoteForError(options.script).c_str());
             return 2;
         }
         std::stringstream text;
@@ -134,10 +142,11 @@ int runHeadless(const Options& options, ScreenshotFn screenshot) {
     // A game opened directly skips the intro movie, as the window player does.
     setup.movieEndsAtOnce = !options.open.empty();
     auto host = makeHost(options, std::move(setup));
+    // The monkey watches the trace from before the launch: the host is asked for the movie then.
+    ScriptPlayer player(*host, options, screenshot);
     host->launch();
     if (const OpenTarget* target = findOpenTarget(options.open))
         openGame(*target);
-    ScriptPlayer player(*host, options, screenshot);
     int code = 0;
     if (streamed)
         code = runStreamedScript(player);

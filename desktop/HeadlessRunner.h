@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Host.h"
+#include "Monkey.h"
 #include "Options.h"
 #include "Script.h"
 #include "engine/FrameDriver.h"
@@ -19,16 +20,20 @@ class ScriptPlayer {
     // Before each frame the player waits for the downloads in flight, so that every answer arrives at
     // the frame after its request, the same on every run.
     ScriptPlayer(Host& host, const Options& options, ScreenshotFn screenshot)
-        : host_(host), options_(options), screenshot_(std::move(screenshot)) {
+        : host_(host), options_(options), screenshot_(std::move(screenshot)),
+          monkey_(driver_, host_, options.seed.value_or(kDefaultMonkeySeed)) {
         driver_.setWaitsForNetwork(true);
     }
     void run(const Command& command);
 
   private:
+    static constexpr uint32_t kDefaultMonkeySeed = 1;
+
     engine::FrameDriver driver_;
     Host& host_;
     const Options& options_;
     ScreenshotFn screenshot_;
+    Monkey monkey_;
 };
 
 // The file a `screenshot NAME` writes: NAME.png, or NAME as given when it already ends in ".png".

@@ -171,7 +171,7 @@ ParsedOptions parseOptions(int argc, char** argv) {
             }
             o.clock = clock;
         } else {
-            parsed.error = "unknown option " + std::string(arg);
+            parsed.error = "unknown option " + quoteForError(arg);
             return parsed;
         }
     }

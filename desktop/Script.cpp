@@ -23,7 +23,22 @@ constexpr Syntax kSyntax[] = {
     {"quit-confirm", CommandKind::QuitConfirm, 0}, {"quit-cancel", CommandKind::QuitCancel, 0},
     {"background", CommandKind::Background, 0},    {"foreground", CommandKind::Foreground, 0},
     {"surface-lost", CommandKind::SurfaceLost, 0}, {"dump", CommandKind::Dump, 0},
+    {"monkey", CommandKind::Monkey, 1},
 };
+
+// Longer runs than a day of virtual time are mistakes: they would keep the runner busy for hours.
+constexpr double kMaxSeconds = 24 * 60 * 60;
+constexpr double kFramesPerSecond = 60;
+constexpr double kMaxMonkeyEvents = 100'000'000;
+// Error messages quote at most this much of what the script wrote.
+constexpr size_t kMaxQuoted = 60;
+
+// File names longer than this cannot be made on the usual file systems.
+constexpr size_t kMaxScreenshotName = 200;
+
+std::string quoted(const std::string& word) { return quoteForError(word); }
+
+bool isWhole(double v) { return v == std::floor(v); }
 
 std::optional<double> parseNumber(const std::string& word) {
     double v = 0;
@@ -52,6 +67,10 @@ std::optional<Command> parseLine(const std::vector<std::string>& words, int line
             why = "a screenshot name may not contain '/' or '..'";
             return std::nullopt;
         }
+        if (words[1].size() > kMaxScreenshotName) {
+            why = "screenshot name " + quoted(words[1]) + " is too long";
+            return std::nullopt;
+        }
         cmd.kind = CommandKind::Screenshot;
         cmd.name = words[1];
         return cmd;
@@ -66,7 +85,7 @@ std::optional<Command> parseLine(const std::vector<std::string>& words, int line
         for (size_t i = 1; i < words.size(); ++i) {
             auto v = parseNumber(words[i]);
             if (!v) {
-                why = "'" + words[i] + "' is not a number";
+                why = quoted(words[i]) + " is not a number";
                 return std::nullopt;
             }
             cmd.numbers.push_back(*v);
@@ -76,13 +95,24 @@ std::optional<Command> parseLine(const std::vector<std::string>& words, int line
             why = "a duration cannot be negative";
             return std::nullopt;
         }
-        if (s.kind == CommandKind::Frames && cmd.numbers[0] != std::floor(cmd.numbers[0])) {
-            why = "frames takes a whole number";
+        if ((s.kind == CommandKind::Frames || s.kind == CommandKind::Monkey) && !isWhole(cmd.numbers[0])) {
+            why = verb + " takes a whole number";
+            return std::nullopt;
+        }
+        const double seconds =
+            !timed ? 0 : s.kind == CommandKind::Frames ? cmd.numbers[0] / kFramesPerSecond : cmd.numbers.back();
+        if (seconds > kMaxSeconds) {
+            why = "a duration beyond a day of virtual time (" + std::to_string(static_cast<long>(kMaxSeconds)) +
+                  " s) is refused";
+            return std::nullopt;
+        }
+        if (s.kind == CommandKind::Monkey && (cmd.numbers[0] < 0 || cmd.numbers[0] > kMaxMonkeyEvents)) {
+            why = "monkey takes 0 to " + std::to_string(static_cast<long>(kMaxMonkeyEvents)) + " events";
             return std::nullopt;
         }
         return cmd;
     }
-    why = "unknown command '" + verb + "'";
+    why = "unknown command " + quoted(verb);
     return std::nullopt;
 }
 
@@ -111,9 +141,15 @@ constexpr CommandHelp kCommandHelp[] = {
     {"network on|off", "the host's \"isNetWork\" answer"},
     {"dump", "the running scene's node tree into the trace"},
     {"screenshot NAME", "the frame as NAME.png into --screenshots (NAME as given when it ends in .png)"},
+    {"monkey N", "N random child-like events from --seed, then a summary (a trap is traced as stuck)"},
 };
 
 }  // namespace
+
+std::string quoteForError(std::string_view text) {
+    if (text.size() <= kMaxQuoted) return "'" + std::string(text) + "'";
+    return "'" + std::string(text.substr(0, kMaxQuoted)) + "...' (" + std::to_string(text.size()) + " characters)";
+}
 
 const char* commandWord(CommandKind kind) {
     switch (kind) {

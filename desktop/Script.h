@@ -2,6 +2,7 @@
 // The headless runner's script: one command a line, '#' starts a comment.
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tuffles {
@@ -9,13 +10,13 @@ namespace tuffles {
 enum class CommandKind {
     Wait, Frames, Down, Move, Up, Cancel, Tap, Drag, Back,
     MovieEnd, QuitConfirm, QuitCancel, Background, Foreground, SurfaceLost,
-    NetworkOn, NetworkOff, Dump, Screenshot,
+    NetworkOn, NetworkOff, Dump, Screenshot, Monkey,
 };
 
 struct Command {
     CommandKind kind;
     int line = 0;
-    std::vector<double> numbers;  // coordinates, seconds or a frame count
+    std::vector<double> numbers;  // coordinates, seconds, a frame or event count
     std::string name;             // screenshot name
 };
 
@@ -43,5 +44,8 @@ struct ParsedLine {
     std::optional<ScriptError> error;
 };
 ParsedLine parseScriptLine(std::string raw, int line);
+
+// Text from outside quoted for an error message, cut to its first 60 characters.
+std::string quoteForError(std::string_view text);
 
 }  // namespace tuffles

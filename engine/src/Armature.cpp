@@ -54,9 +54,8 @@ float easeIn(int family, float t) {
 
 // Wraps an angle difference into (-pi, pi], so tweens take the short way round.
 float shortestTurn(float delta) {
-    while (delta > kPi) delta -= 2 * kPi;
-    while (delta <= -kPi) delta += 2 * kPi;
-    return delta;
+    if (!std::isfinite(delta)) return 0;
+    return std::remainder(delta, 2 * kPi);
 }
 
 AffineTransform toMatrix(const ArmatureTransform& t) {
@@ -330,7 +329,7 @@ void Armature::applyAnimation() {
             float alpha = key.alpha;
             if (k + 1 < frames.size() && key.tweenFrame && float(key.frameIndex) <= f) {
                 const ArmatureFrameData& next = frames[k + 1];
-                const float span = float(next.frameIndex - key.frameIndex);
+                const float span = float(next.frameIndex) - float(key.frameIndex);
                 if (span > 0) {
                     const float p = armatureEase(key.tweenEasing, (f - float(key.frameIndex)) / span);
                     t = lerp(key.transform, next.transform, p);

@@ -61,8 +61,17 @@ void AudioEngine::preloadBackgroundMusic(const std::string& file) {
     if (backend_ && !path.empty()) backend_->preloadMusic(path);
 }
 
+std::string AudioEngine::recentEffectFile(unsigned id) const {
+    for (auto it = recentEffects_.rbegin(); it != recentEffects_.rend(); ++it)
+        if (it->first == id) return it->second;
+    return {};
+}
+
 unsigned AudioEngine::playEffect(const std::string& file, bool loop) {
     unsigned id = nextEffectId_++;
+    constexpr size_t kRecentEffects = 256;
+    recentEffects_.emplace_back(id, file);
+    if (recentEffects_.size() > kRecentEffects) recentEffects_.pop_front();
     trace("effect", {{"op", "play"}, {"file", file}, {"id", id}, {"loop", loop}});
     std::string path = resolve(file);
     if (backend_ && !path.empty()) backend_->playEffect(id, path, loop);
@@ -70,7 +79,11 @@ unsigned AudioEngine::playEffect(const std::string& file, bool loop) {
 }
 
 void AudioEngine::stopEffect(unsigned id) {
-    trace("effect", {{"op", "stop"}, {"id", id}});
+    std::string file = recentEffectFile(id);
+    if (file.empty())
+        trace("effect", {{"op", "stop"}, {"id", id}});
+    else
+        trace("effect", {{"op", "stop"}, {"file", file}, {"id", id}});
     if (backend_) backend_->stopEffect(id);
 }
 

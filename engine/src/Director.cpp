@@ -162,6 +162,7 @@ void Director::reset() {
     scheduler_.unscheduleAll();
     actionManager_.removeAllActions();
     touchDispatcher_.removeAllHandlers();
+    touchDispatcher_.setSuspended(false);
     keypadDelegates_.clear();
     {
         std::lock_guard lock(tasksMutex_);

@@ -5,6 +5,7 @@
 #include "engine/Director.h"
 #include "engine/HttpClient.h"
 #include "engine/Node.h"
+#include "engine/Sprite.h"
 #include "engine/Trace.h"
 
 namespace engine {
@@ -94,6 +95,19 @@ void appendTree(std::string& out, const Node* node) {
     number("sy", node->getScaleY());
     number("rot", node->getRotation());
     out += node->isVisible() ? ",\"visible\":true" : ",\"visible\":false";
+    out += ",\"anchor\":[";
+    appendJsonNumber(out, node->getAnchorPoint().x);
+    out += ',';
+    appendJsonNumber(out, node->getAnchorPoint().y);
+    out += ']';
+    if (const auto* sprite = dynamic_cast<const Sprite*>(node)) {
+        if (sprite->isFlipX()) out += ",\"flipX\":true";
+        if (sprite->isFlipY()) out += ",\"flipY\":true";
+    }
+    const Color3B& colour = node->getColor();
+    if (colour.r != 255 || colour.g != 255 || colour.b != 255)
+        out += ",\"color\":[" + std::to_string(colour.r) + "," + std::to_string(colour.g) + "," +
+               std::to_string(colour.b) + "]";
     out += ",\"opacity\":" + std::to_string(node->getOpacity());
     std::string frame = node->displayName();
     if (!frame.empty()) {

@@ -87,8 +87,8 @@ bool TMXLayer::tileQuad(size_t index, Quad& quad, Texture2D*& texture) const {
     int columns = ts.columns > 0 ? ts.columns : (static_cast<int>(texW) - 2 * ts.margin + ts.spacing) / stepX;
     if (columns <= 0 || texW <= 0 || texH <= 0) return false;
     const uint32_t id = gid - ts.firstGid;
-    const float px = float(ts.margin + static_cast<int>(id % columns) * stepX);
-    const float py = float(ts.margin + static_cast<int>(id / columns) * stepY);
+    const float px = float(ts.margin) + float(id % static_cast<uint32_t>(columns)) * float(stepX);
+    const float py = float(ts.margin) + float(id / static_cast<uint32_t>(columns)) * float(stepY);
     if (px + ts.tileWidth > texW || py + ts.tileHeight > texH) return false;
 
     const int x = static_cast<int>(index % data_.width);

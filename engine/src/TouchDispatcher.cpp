@@ -36,6 +36,7 @@ bool TouchDispatcher::hasHandler(TouchDelegate* delegate) const {
 }
 
 void TouchDispatcher::touchBegan(Touch* touch) {
+    if (suspended_) return;
     // Handlers added or removed by a handler take effect from the next touch event.
     auto snapshot = handlers_;
     for (auto& h : snapshot) {
@@ -48,6 +49,10 @@ void TouchDispatcher::touchBegan(Touch* touch) {
 }
 
 void TouchDispatcher::dispatchClaimed(Touch* touch, Phase phase) {
+    // A finger put down before a scene change ends as cancelled, so nothing on a leaving or
+    // arriving scene acts on it.
+    if (suspended_ && phase == Phase::Moved) return;
+    if (suspended_) phase = Phase::Cancelled;
     auto snapshot = handlers_;
     for (auto& h : snapshot) {
         if (h->removed || !h->claims(touch->getId())) continue;

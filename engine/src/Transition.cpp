@@ -16,6 +16,8 @@ bool TransitionScene::initWithDuration(float seconds, RefPtr<Scene> scene) {
 
 void TransitionScene::onEnter() {
     Scene::onEnter();
+    // A tap while both scenes show could start something on either one that nobody asked for.
+    Director::getInstance()->getTouchDispatcher().setSuspended(true);
     if (out_) out_->onExitTransitionDidStart();
     in_->onEnter();
 }
@@ -28,6 +30,7 @@ void TransitionScene::finish() {
 
 void TransitionScene::onExit() {
     Scene::onExit();
+    Director::getInstance()->getTouchDispatcher().setSuspended(false);
     if (out_) out_->onExit();
     in_->onEnterTransitionDidFinish();
 }

@@ -248,6 +248,48 @@ TEST_F(ArmatureTest, BrokenExportRegistersNothing) {
     EXPECT_EQ(missing[0]->str("file"), "anim/broken.ExportJson");
 }
 
+std::string withReplaced(std::string text, const std::string& from, const std::string& to) {
+    text.replace(text.find(from), from.size(), to);
+    return text;
+}
+
+TEST_F(ArmatureTest, HugeSkewsTweenWithoutHanging) {
+    // The eat movement turns the head from 0 to a skew a float holds but no bone ever turns by.
+    folder_.write("anim/lion.ExportJson",
+                  withReplaced(kExport, R"("fi": 15, "dr": 15, "kX": 1.5707964, "kY": 1.5707964)",
+                               R"("fi": 15, "dr": 15, "kX": 1e30, "kY": -3e38)"));
+    auto lion = make();
+    ASSERT_TRUE(lion);
+    lion->getAnimation()->play("eat");
+    harness_->frames(40);
+    EXPECT_TRUE(lion->getAnimation()->isComplete());
+    const auto* head = lion->bonePose("head");
+    ASSERT_NE(head, nullptr);
+    EXPECT_TRUE(std::isfinite(head->transform.skewX));
+}
+
+TEST_F(ArmatureTest, NumbersBeyondRangeAreRefusedAtLoad) {
+    struct Case {
+        const char* label;
+        std::string from, to;
+    } cases[] = {
+        {"skew beyond a float", R"("kX": 1.5707964, "kY": 1.5707964, "dI": 1)", R"("kX": 1e39, "kY": 0, "dI": 1)"},
+        {"position beyond a float", R"("x": 20, "y": 10)", R"("x": -1e300, "y": 10)"},
+        {"duration beyond an int", R"("name": "daiji", "dr": 20)", R"("name": "daiji", "dr": 99999999999)"},
+        {"frame index beyond an int", R"("fi": 10, "dr": 10)", R"("fi": -3000000000, "dr": 10)"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string name = "anim/odd" + std::to_string(n++) + ".ExportJson";
+        folder_.write(name, withReplaced(kExport, c.from, c.to));
+        EXPECT_FALSE(ArmatureDataManager::instance().addArmatureFileInfo(name)) << c.label;
+        auto missing = harness_->events("missing");
+        ASSERT_FALSE(missing.empty()) << c.label;
+        EXPECT_EQ(missing.back()->str("file"), name) << c.label;
+        EXPECT_NE(missing.back()->str("why").find("out of range"), std::string::npos) << c.label;
+    }
+}
+
 TEST(ArmatureEase, CurvesStartAndEndInPlace) {
     for (int e = 0; e <= 30; ++e) {
         EXPECT_NEAR(armatureEase(e, 0), 0, 1e-5) << e;

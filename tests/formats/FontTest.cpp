@@ -7,6 +7,7 @@
 
 #include "TestSupport.h"
 #include "engine/Font.h"
+#include "engine/Label.h"
 
 using namespace engine;
 using formats_test::AssetFolder;
@@ -200,6 +201,110 @@ TEST(Font, TtfNameInTheAssetsIsUsed) {
     ASSERT_TRUE(absent);
     EXPECT_EQ(absent->fileName(), "fonts/DejaVuSans.ttf");
     EXPECT_TRUE(missing.lines().empty());
+    Font::clearCache();
+}
+
+std::vector<uint8_t> dejaVuBytes() {
+    std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+uint32_t be32(const std::vector<uint8_t>& b, size_t at) {
+    return (uint32_t{b[at]} << 24) | (uint32_t{b[at + 1]} << 16) | (uint32_t{b[at + 2]} << 8) | b[at + 3];
+}
+
+void putBe(std::vector<uint8_t>& b, size_t at, uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * (bytes - 1 - i)));
+}
+
+// Offset of a table's directory record (tag, checksum, offset, length) in an sfnt file.
+size_t tableRecord(const std::vector<uint8_t>& font, const char* tag) {
+    const size_t count = (size_t{font[4]} << 8) | font[5];
+    for (size_t i = 0; i < count; ++i) {
+        const size_t record = 12 + 16 * i;
+        if (std::equal(tag, tag + 4, font.begin() + static_cast<long>(record))) return record;
+    }
+    ADD_FAILURE() << "no table " << tag;
+    return 0;
+}
+
+size_t tableOffset(const std::vector<uint8_t>& font, const char* tag) { return be32(font, tableRecord(font, tag) + 8); }
+
+TEST(Font, DamagedAndForgedFontsAreRefusedOrDrawnWithinBounds) {
+    const auto good = dejaVuBytes();
+    ASSERT_GT(good.size(), 100000u);
+    auto cut = [&](size_t n) { return std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(n)); };
+    auto withTables = [&](uint16_t count) {
+        auto f = good;
+        putBe(f, 4, count, 2);
+        return f;
+    };
+    auto glyfBeyondTheEnd = [&] {
+        auto f = good;
+        putBe(f, tableRecord(f, "glyf") + 8, static_cast<uint32_t>(good.size() - 16), 4);
+        putBe(f, tableRecord(f, "glyf") + 12, 0x7FFFFFF0u, 4);
+        return f;
+    }();
+    // A tiny em and line height make every advance and outline thousands of pixels large.
+    auto giantScale = [&] {
+        auto f = good;
+        putBe(f, tableOffset(f, "head") + 18, 16, 2);  // unitsPerEm
+        const size_t hhea = tableOffset(f, "hhea");
+        putBe(f, hhea + 4, 1, 2);  // ascender
+        putBe(f, hhea + 6, 0, 2);  // descender
+        return f;
+    }();
+    auto flatLine = [&] {
+        auto f = good;
+        const size_t hhea = tableOffset(f, "hhea");
+        putBe(f, hhea + 4, 0, 2);
+        putBe(f, hhea + 6, 0, 2);
+        putBe(f, tableOffset(f, "OS/2") + 68, 0, 4);  // typographic ascender and descender
+        putBe(f, tableOffset(f, "OS/2") + 74, 0, 4);  // win ascent and descent
+        return f;
+    }();
+    struct Case {
+        const char* label;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"empty", {}},
+        {"header only", cut(12)},
+        {"directory cut", cut(100)},
+        {"first 4 KB", cut(4096)},
+        {"first half", cut(good.size() / 2)},
+        {"all but the last byte", cut(good.size() - 1)},
+        {"more tables than the file holds", withTables(0xFFFF)},
+        {"glyph table past the end", glyfBeyondTheEnd},
+        {"giant scale", giantScale},
+        {"no line height", flatLine},
+    };
+    for (const auto& c : cases) {
+        std::string why;
+        auto font = Font::fromBytes("fonts/Damaged.ttf", c.bytes, why);
+        if (!font) {
+            EXPECT_NE(why.find("TrueType"), std::string::npos) << c.label << ": " << why;
+            continue;
+        }
+        for (float px : {12.f, 40.f, 1024.f}) {
+            AlphaBitmap text = font->rasterizeAlpha("Hello, cake!\nhotdog", px, TextAlign::Center);
+            EXPECT_LE(text.width, 4096) << c.label;
+            EXPECT_LE(text.height, 4096) << c.label;
+            EXPECT_EQ(text.alpha.size(), size_t(text.width) * text.height) << c.label;
+        }
+    }
+}
+
+TEST(Font, LabelWithARefusedFontIsMissingAndTheGameGoesOn) {
+    Font::clearCache();
+    AssetFolder folder;
+    auto good = dejaVuBytes();
+    folder.write("fonts/DejaVuSans.ttf", std::vector<uint8_t>(good.begin(), good.begin() + 300));
+    MissingEvents missing;
+    EXPECT_EQ(Label::create("Loading", "Marker Felt", 40), nullptr);
+    EXPECT_TRUE(missing.reported("fonts/DejaVuSans.ttf", "TrueType"));
+    auto bold = Label::create("Loading", "Helvetica-Bold", 40);
+    ASSERT_TRUE(bold);
+    EXPECT_GT(bold->getContentSize().width, 0);
     Font::clearCache();
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include <zlib.h>
+
 #include "TestSupport.h"
 #include "engine/Codec.h"
 #include "engine/Image.h"
@@ -190,7 +192,7 @@ TEST(Image, MalformedFilesAreReported) {
         {"ccz of no pvr", wrapCcz(notPvrPayload), "not a PVR"},
         {"pvr truncated", truncatedPvr, "truncated"},
         {"pvr header truncated", std::vector<uint8_t>(pvr.begin(), pvr.begin() + 20), "header truncated"},
-        {"pvr huge size", hugePvr, "truncated"},
+        {"pvr huge size", hugePvr, "picture size"},
         {"pvr compressed format", compressedPvr, "not supported"},
         {"png cut", cutPng, "picture"},
         {"text", std::vector<uint8_t>{'h', 'e', 'l', 'l', 'o'}, "not a picture"},
@@ -204,6 +206,91 @@ TEST(Image, MalformedFilesAreReported) {
         EXPECT_FALSE(loadImage(name)) << c.label;
         EXPECT_TRUE(missing.reported(name, c.why)) << c.label;
     }
+}
+
+// A PNG built chunk by chunk, each with its right CRC, so only what a case forges is wrong.
+struct PngBuilder {
+    static constexpr uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<uint8_t> bytes;
+
+    PngBuilder() : bytes(std::begin(kSignature), std::end(kSignature)) {}
+
+    static void be32(std::vector<uint8_t>& out, uint32_t v) {
+        for (int i = 3; i >= 0; --i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    }
+    PngBuilder& chunk(const char* type, const std::vector<uint8_t>& data, uint32_t declaredLength) {
+        be32(bytes, declaredLength);
+        std::vector<uint8_t> body(type, type + 4);
+        body.insert(body.end(), data.begin(), data.end());
+        bytes.insert(bytes.end(), body.begin(), body.end());
+        be32(bytes, static_cast<uint32_t>(crc32(0, body.data(), static_cast<uInt>(body.size()))));
+        return *this;
+    }
+    PngBuilder& chunk(const char* type, const std::vector<uint8_t>& data) {
+        return chunk(type, data, static_cast<uint32_t>(data.size()));
+    }
+    PngBuilder& header(uint32_t width, uint32_t height, uint8_t depth = 8, uint8_t colour = 6,
+                       uint8_t interlace = 0) {
+        std::vector<uint8_t> d;
+        be32(d, width);
+        be32(d, height);
+        d.insert(d.end(), {depth, colour, 0, 0, interlace});
+        return chunk("IHDR", d);
+    }
+    PngBuilder& data(const std::vector<uint8_t>& raw) {
+        std::vector<uint8_t> packed = deflateBytes(raw, DeflateWrapper::Zlib);
+        return chunk("IDAT", packed);
+    }
+    PngBuilder& end() { return chunk("IEND", {}); }
+};
+
+TEST(Image, ForgedPngsAreRefusedWithoutHugeAllocations) {
+    const std::vector<uint8_t> oneRow = {0, 1, 2, 3, 4};  // filter byte, one RGBA pixel
+    struct Case {
+        const char* label;
+        std::vector<uint8_t> bytes;
+        const char* why;
+    } cases[] = {
+        {"header far larger than its data", PngBuilder().header(8000, 8000).data(oneRow).end().bytes, "PNG data"},
+        {"side beyond the limit", PngBuilder().header(70000, 1).data(oneRow).end().bytes, "picture"},
+        {"zero width", PngBuilder().header(0, 1).data(oneRow).end().bytes, "picture"},
+        {"bad bit depth", PngBuilder().header(1, 1, 7).data(oneRow).end().bytes, "picture"},
+        {"no pixel data", PngBuilder().header(1, 1).end().bytes, "picture data"},
+        {"pixel data short", PngBuilder().header(2, 2).data(oneRow).end().bytes, "picture data"},
+        {"text chunk claiming 2 GB",
+         PngBuilder().header(1, 1).chunk("tEXt", {'a', 0, 'b'}, 0x7FFFFFF0u).data(oneRow).end().bytes, "picture"},
+        {"palette picture without a palette", PngBuilder().header(1, 1, 8, 3).data({0, 0}).end().bytes, "picture"},
+        {"signature only", PngBuilder().bytes, "picture"},
+    };
+    auto crcBroken = PngBuilder().header(1, 1).data(oneRow).end().bytes;
+    crcBroken[29] ^= 0xFF;
+    AssetFolder folder;
+    int n = 0;
+    for (const auto& c : cases) {
+        std::string name = "forged" + std::to_string(n++) + ".png";
+        folder.write(name, c.bytes);
+        MissingEvents missing;
+        EXPECT_FALSE(loadImage(name)) << c.label;
+        EXPECT_TRUE(missing.reported(name, c.why)) << c.label;
+    }
+    std::string why;
+    EXPECT_FALSE(decodeImage(crcBroken, why));
+    auto good = decodeImage(PngBuilder().header(1, 1).data(oneRow).end().bytes, why);
+    ASSERT_TRUE(good) << why;
+    EXPECT_EQ(good->pixel(0, 0), 0x01020304u);
+}
+
+TEST(Image, InterlacedAndPalettePngsDecode) {
+    std::string why;
+    // Adam7 with a 1 x 1 picture has one pass of one pixel.
+    auto interlaced = decodeImage(PngBuilder().header(1, 1, 8, 6, 1).data({0, 9, 8, 7, 6}).end().bytes, why);
+    ASSERT_TRUE(interlaced) << why;
+    EXPECT_EQ(interlaced->pixel(0, 0), 0x09080706u);
+    auto palette = decodeImage(
+        PngBuilder().header(2, 1, 8, 3).chunk("PLTE", {10, 20, 30, 40, 50, 60}).data({0, 1, 0}).end().bytes, why);
+    ASSERT_TRUE(palette) << why;
+    EXPECT_EQ(palette->pixel(0, 0), 0x28323CFFu);
+    EXPECT_EQ(palette->pixel(1, 0), 0x0A141EFFu);
 }
 
 TEST(Image, MissingFileIsReported) {

@@ -174,4 +174,28 @@ TEST(ParticleConfig, MalformedFilesAreReported) {
     }
 }
 
+TEST(ParticleConfig, ParticleCountIsClampedToACeiling) {
+    struct Case {
+        const char* written;
+        int expected;
+    } cases[] = {
+        {"<integer>2147483000</integer>", ParticleConfig::kMaxParticles},
+        {"<integer>99999999999</integer>", ParticleConfig::kMaxParticles},
+        {"<real>5e9</real>", ParticleConfig::kMaxParticles},
+        {"<integer>-5</integer>", 0},
+        {"<integer>10000</integer>", 10000},
+        {"<integer>120</integer>", 120},
+    };
+    AssetFolder folder;
+    for (const auto& c : cases) {
+        std::string file = gravityFile();
+        const std::string usual = entry("maxParticles", integer(120));
+        file.replace(file.find(usual), usual.size(), entry("maxParticles", c.written));
+        folder.write("many.plist", file);
+        auto config = loadParticleConfig("many.plist");
+        ASSERT_TRUE(config) << c.written;
+        EXPECT_EQ(config->maxParticles, c.expected) << c.written;
+    }
+}
+
 }  // namespace

@@ -226,6 +226,23 @@ TEST(Tmx, MalformedMapsAreReported) {
         {"huge layer", "<map width=\"1\" height=\"1\" tilewidth=\"1\" tileheight=\"1\"><layer name=\"x\" "
                        "width=\"100000\" height=\"100000\"><data encoding=\"csv\">1</data></layer></map>",
          "bad size"},
+        // Tile counts that fit, but pixel sizes that overflow an int.
+        {"map pixels past int", "<map orientation=\"orthogonal\" width=\"60000\" height=\"1\" tilewidth=\"60000\" "
+                                "tileheight=\"1\"/>",
+         "pixels"},
+        {"layer pixels past int",
+         "<map orientation=\"orthogonal\" width=\"1\" height=\"1\" tilewidth=\"4000\" tileheight=\"4000\">"
+         "<layer name=\"x\" width=\"1000000\" height=\"1\"><data encoding=\"csv\">1</data></layer></map>",
+         "bad size"},
+        {"tile side absurd", "<map orientation=\"orthogonal\" width=\"1\" height=\"1\" tilewidth=\"2000000000\" "
+                             "tileheight=\"1\"/>",
+         "pixels"},
+        {"tileset spacing absurd", mapWith("", "<tileset firstgid=\"30\" name=\"odd\" tilewidth=\"32\" "
+                                               "tileheight=\"16\" spacing=\"2147483000\"/>"),
+         "absurd"},
+        {"tileset columns negative", mapWith("", "<tileset firstgid=\"30\" name=\"odd\" tilewidth=\"32\" "
+                                                 "tileheight=\"16\" columns=\"-3\"/>"),
+         "absurd"},
     };
     AssetFolder folder;
     int n = 0;

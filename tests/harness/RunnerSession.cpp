@@ -44,6 +44,15 @@ std::optional<SeenNode> parseNode(const rapidjson::Value& v, bool parentShown) {
     n.shown = parentShown && n.visible;
     if (v.HasMember("frame") && v["frame"].IsString())
         n.frame = v["frame"].GetString();
+    if (v.HasMember("anchor") && v["anchor"].IsArray() && v["anchor"].Size() == 2)
+        n.anchor = engine::Vec2(v["anchor"][0].GetFloat(), v["anchor"][1].GetFloat());
+    n.flipX = v.HasMember("flipX") && v["flipX"].IsBool() && v["flipX"].GetBool();
+    n.flipY = v.HasMember("flipY") && v["flipY"].IsBool() && v["flipY"].GetBool();
+    if (v.HasMember("color") && v["color"].IsArray() && v["color"].Size() == 3) {
+        n.r = v["color"][0].GetInt();
+        n.g = v["color"][1].GetInt();
+        n.b = v["color"][2].GetInt();
+    }
     if (v.HasMember("box") && v["box"].IsArray() && v["box"].Size() == 4) {
         const auto& b = v["box"];
         n.box = engine::Rect(b[0].GetFloat(), b[1].GetFloat(), b[2].GetFloat(), b[3].GetFloat());

@@ -24,6 +24,10 @@ struct SeenNode {
     int opacity = 255;
     // Visible, with every ancestor visible: what the screen can show.
     bool shown = true;
+    engine::Vec2 anchor{0.5f, 0.5f};
+    bool flipX = false, flipY = false;
+    // The tint; white when none.
+    int r = 255, g = 255, b = 255;
     std::string frame;
     engine::Rect box;
     std::vector<SeenNode> children;

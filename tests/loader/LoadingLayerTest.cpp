@@ -157,3 +157,21 @@ TEST(LoadingLayer, OnlyTheEightAnimalGamesAreAnimalGameIds) {
         EXPECT_TRUE(LoadingLayer::isAnimalGameId(id)) << id;
     for (int id : {0, 1, 4, 9, 100, 106, 109, 111}) EXPECT_FALSE(LoadingLayer::isAnimalGameId(id)) << id;
 }
+
+TEST(LoadingLayer, WithNoGameToOpenTheBackKeyLeadsToTheMainScreen) {
+    constexpr int kNoSuchGame = 999;
+    Harness h;
+    openLoader(AnimalGameScene, kNoSuchGame);
+    h.advance(1.0);
+    EXPECT_EQ(Director::getInstance()->getRunningScene()->className(), "LoadingLayer");
+    h.back();
+    h.advance(0.5);
+    EXPECT_EQ(runningLayerClass(), "MainLayer");
+    auto fades = h.events("scene", "layer", "MainLayer");
+    ASSERT_EQ(fades.size(), 1u);
+    EXPECT_NEAR(fades[0]->num("fade"), 0.3, 1e-6);
+    // The key is the loading scene's own: once it has gone, the back key there does nothing more.
+    h.back();
+    h.advance(0.5);
+    EXPECT_EQ(h.events("scene", "layer", "MainLayer").size(), 1u);
+}

@@ -98,7 +98,7 @@ TEST_F(IconServiceTest, WithoutNetworkEveryLongCachedNameIsOfferedInListingOrder
     writable.write("imageCache/not-in-any-catalogue.png", pngBytes(0x00ff00ff));
     writable.write("imageCache/short.png", "x");       // 9 characters
     writable.write("imageCache/abcdefghij", "x");      // exactly 10
-    writable.write("imageCache/abcdefghijk", "x");     // 11
+    writable.write("imageCache/abcdefghijk", pngBytes(0x0000ffff));  // 11
     h.setNetwork(false);
     service();
     h.frames(30);
@@ -301,6 +301,78 @@ TEST_F(IconServiceTest, AnUnfinishedPictureOfAnEarlierRunIsRemovedNotOffered) {
     service();
     EXPECT_EQ(service()->getIconsArray(), std::vector<std::string>{"fedcba9876543210fedcba9876543210.png"});
     EXPECT_FALSE(fs::exists(cacheDir() + leftover));
+}
+
+TEST_F(IconServiceTest, ProductsThatAreNotObjectsAreSkipped) {
+    server.setPicture("ok.png", Reply{200, pngBytes(0x00ff00ff)});
+    std::string ok = server.pictureUrl("ok.png");
+    server.setCatalogue(Reply{200, "{\"code\":\"0\",\"obj\":{\"7:新品上线\":[3, \"x\", null, [], true, {\"image_path\":\"" +
+                                       ok + "\"}, {\"image_path\": 7}]}}"});
+    service();
+    ASSERT_TRUE(waitForService());
+    EXPECT_EQ(service()->getIconsArray(), std::vector<std::string>{cacheName(ok)});
+    EXPECT_TRUE(logged("product that is not an object skipped"));
+    EXPECT_TRUE(logged("product without a picture address skipped"));
+}
+
+TEST_F(IconServiceTest, DeepOrHugeCataloguesAreRefusedWithoutHarm) {
+    const std::string answers[] = {
+        std::string(3u << 20, '['),
+        "{\"code\":\"0\",\"obj\":{\"7:新品上线\":[" + std::string(500000, '[') + "]}}",
+        "{\"code\":\"0\",\"pad\":\"" + std::string(2u << 20, 'x') + "\",\"obj\":{\"7:新品上线\":[]}}",
+    };
+    for (const auto& answer : answers) {
+        SCOPED_TRACE(answer.size());
+        newRun();
+        server.setCatalogue(Reply{200, answer});
+        service();
+        ASSERT_TRUE(waitForHttpIdle());
+        h.frames(5);
+        EXPECT_TRUE(service()->getIconsArray().empty());
+    }
+    EXPECT_TRUE(logged("catalogue of 3145728 bytes refused"));
+}
+
+TEST_F(IconServiceTest, AnAnswerThatIsNoPictureIsNotKeptAndIsFetchedAgain) {
+    const std::vector<std::pair<std::string, std::string>> bodies = {
+        {"page.png", "<html><body>Not found</body></html>"},
+        {"empty.png", ""},
+        {"half.png", pngBytes(0xff0000ff, 64).substr(0, 60)},
+    };
+    std::vector<std::string> addresses;
+    for (const auto& [name, body] : bodies) {
+        server.setPicture(name, Reply{200, body});
+        addresses.push_back(server.pictureUrl(name));
+    }
+    server.setPicture("good.png", Reply{200, pngBytes(0x00ff00ff)});
+    addresses.push_back(server.pictureUrl("good.png"));
+    server.setCatalogue(Reply{200, catalogueJson(addresses)});
+    service();
+    ASSERT_TRUE(waitForService());
+    EXPECT_EQ(service()->getIconsArray(), std::vector<std::string>{cacheName(addresses.back())});
+    EXPECT_EQ(filesBelow(writable.path()), std::vector<std::string>{"imageCache/" + cacheName(addresses.back())});
+    EXPECT_TRUE(logged("downloaded picture " + cacheDir() + cacheName(addresses[0]) + " not kept: not a PNG"));
+
+    newRun();
+    service();
+    ASSERT_TRUE(waitForService());
+    for (const auto& [name, body] : bodies) EXPECT_EQ(pictureHits(name), 2) << name;
+    EXPECT_EQ(pictureHits("good.png"), 1);
+}
+
+TEST_F(IconServiceTest, CachedFilesThatDoNotDecodeAreRemovedAtStartUp) {
+    const std::string good = "fedcba9876543210fedcba9876543210.png";
+    const std::string bad[] = {"00000000000000000000000000000001.png", "00000000000000000000000000000002.png",
+                               "00000000000000000000000000000003.png"};
+    writable.write("imageCache/" + good, pngBytes(0xff));
+    writable.write("imageCache/" + bad[0], "<html>error</html>");
+    writable.write("imageCache/" + bad[1], "");
+    writable.write("imageCache/" + bad[2], pngBytes(0xff, 64).substr(0, 70));
+    h.setNetwork(false);
+    service();
+    EXPECT_EQ(service()->getIconsArray(), std::vector<std::string>{good});
+    for (const auto& name : bad) EXPECT_FALSE(fs::exists(cacheDir() + name)) << name;
+    EXPECT_TRUE(fs::exists(cacheDir() + good));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Harness.h"
+#include "engine/Image.h"
 
 using tuffles::testing::TempDir;
 namespace fs = std::filesystem;
@@ -77,7 +78,12 @@ TEST(RunnerHelp, NamesEveryOptionCommandAndKey) {
 TEST(RunnerTrace, OnStandardOutputEveryLineIsJsonWhileTheIconCacheHoldsFiles) {
     TempDir dir;
     const std::string cached = "0123456789abcdef0123456789abcdef.png";
-    dir.write("writable/imageCache/" + cached, "cached picture bytes");
+    // A picture that decodes: anything else is removed from the cache at start-up.
+    engine::Image picture;
+    picture.width = picture.height = 4;
+    picture.rgba.assign(4 * 4 * 4, 0x80);
+    const std::vector<uint8_t> png = engine::encodePng(picture);
+    dir.write("writable/imageCache/" + cached, std::string(png.begin(), png.end()));
     dir.write("script.txt", "movie-end\nwait 12\ndump\n");
     ToolRun run = runTuffles(dir, "--headless --script " + dir.path() + "/script.txt --trace - --writable " +
                                       dir.path() + "/writable/ --seed 7 --clock 1600000000 --offline");

@@ -44,3 +44,37 @@ TEST(StreamedScript, AMalformedLineStopsTheRunnerWithExitTwo) {
     s.send("jump 1 2");
     EXPECT_EQ(s.finish(), 2);
 }
+
+TEST(StreamedScript, DumpsShowAnchorsFlipsAndTintsAndStopsNameTheirSound) {
+    RunnerSession s;
+    MainScreenRoute route(s);
+    ASSERT_TRUE(route.arrive()) << s.traceText();
+    const SeenNode* lion = s.tree().showing("main/2.png");
+    ASSERT_NE(lion, nullptr);
+    EXPECT_NEAR(lion->anchor.x, 0.5f, 1e-6);
+    EXPECT_NEAR(lion->anchor.y, 0.22f, 1e-6) << "the carousel's animals stand on their feet";
+    s.tap(lion->centre());
+    const SeenNode* loading = s.tree().showing("iPad/LoadingLayer/loading.png");
+    ASSERT_NE(loading, nullptr) << s.traceText();
+    EXPECT_TRUE(loading->flipX);
+    EXPECT_FALSE(loading->flipY);
+
+    // The win screen's pressed pictures are tinted grey; the last recorded sound is stopped by name.
+    ASSERT_TRUE(route.waitForLayer("TuffleLionlayer")) << s.traceText();
+    for (int i = 0; i < 8; ++i) {
+        auto sweets = s.tree().showingPrefix("s33dount");
+        if (sweets.empty())
+            break;
+        s.drag(sweets.front()->centre(), {970, 380}, 0.3);
+        s.wait(0.9);
+    }
+    ASSERT_TRUE(
+        s.waitUntil([](const SeenNode& t) { return t.showing("iPad/PublicLayer/image/niou_0004.png"); }, 8));
+    const SeenNode* pressed = s.tree().showing("iPad/PublicLayer/image/niou_0004.png");
+    EXPECT_EQ(pressed->r, 166);
+    EXPECT_EQ(pressed->g, 166);
+    EXPECT_EQ(pressed->b, 166);
+    auto stops = s.events("effect", "op", "stop");
+    ASSERT_FALSE(stops.empty()) << s.traceText();
+    EXPECT_EQ(stops.back()->str("file"), "iPad/Tuffle/lion/mp3/s33eatsweet1.wav");
+}

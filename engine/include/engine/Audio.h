@@ -1,6 +1,7 @@
 #pragma once
 // Music and sound effects. The facade resolves names, hands out effect ids (unique in a run, never
 // reused) and records every call in the trace; a backend makes the sound (none in the headless build).
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -55,7 +56,11 @@ public:
 private:
     enum class MusicState { Stopped, Playing, Paused };
     std::string resolve(const std::string& file) const;
+    // The file of a recently started effect, for the trace of its stop; empty when long gone.
+    std::string recentEffectFile(unsigned id) const;
     std::unique_ptr<AudioBackend> backend_;
+    // The last effects started, newest at the back; bounded so a long session does not grow it.
+    std::deque<std::pair<unsigned, std::string>> recentEffects_;
     MusicState musicState_ = MusicState::Stopped;
     std::string musicFile_;
     float musicVolume_ = 1;

@@ -1,5 +1,5 @@
 #pragma once
-// Text rasterising with the bundled DejaVu fonts (stb_truetype). Whatever font the game names maps
+// Text rasterising with the bundled DejaVu fonts (FreeType). Whatever font the game names maps
 // to the bundled face: names with "bold" in them to DejaVu Sans Bold, all others to DejaVu Sans.
 #include <cstdint>
 #include <memory>
@@ -34,6 +34,9 @@ public:
     // The asset name a font name maps to ("fonts/DejaVuSans-Bold.ttf", ...).
     static std::string bundledFileFor(const std::string& fontName);
     static void clearCache();
+    // A font from a file's bytes, or null with the reason when FreeType refuses them.
+    static std::shared_ptr<const Font> fromBytes(const std::string& fileName, std::vector<uint8_t> bytes,
+                                                 std::string& why);
 
     // Lines split at '\n'; width is the widest line, height the line count times the line height.
     TextSize measure(std::string_view utf8, float pixelSize) const;

@@ -1,6 +1,6 @@
 #pragma once
 // Decoded pictures: RGBA8888, rows from top to bottom. The format is told by content, not by the
-// file's name: PNG (and the other stb_image formats), ".pvr.ccz" and raw PVR v2/v3.
+// file's name: PNG (libspng, with its limits set), ".pvr.ccz" and raw PVR v2/v3.
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -20,6 +20,8 @@ struct Image {
 
 // Largest side accepted, so a forged header cannot ask for gigabytes.
 inline constexpr int kMaxImageSide = 16384;
+// Largest picture in pixels (256 MB decoded), for the same reason.
+inline constexpr uint64_t kMaxImagePixels = uint64_t{8192} * 8192;
 
 // A missing or malformed file is reported (log + `missing` event naming it) and gives nothing.
 std::optional<Image> loadImage(const std::string& fileName);

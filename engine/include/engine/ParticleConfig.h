@@ -18,6 +18,8 @@ struct ParticleConfig {
     static constexpr int kGlOne = 1;
     static constexpr int kGlOneMinusSrcAlpha = 0x303;
     static constexpr float kForever = -1;
+    // More than any effect needs; a larger count in a file is a mistake or forged.
+    static constexpr int kMaxParticles = 10000;
 
     EmitterType emitterType = EmitterType::Gravity;
     float duration = kForever;  // seconds; -1 runs for ever

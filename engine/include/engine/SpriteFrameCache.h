@@ -21,6 +21,11 @@ public:
     void removeSpriteFramesFromFile(const std::string& plistFile);
     void removeSpriteFrames();
     bool isAtlasLoaded(const std::string& plistFile) const { return atlases_.count(plistFile) != 0; }
+    // The frame names the atlas added (empty when it is not loaded).
+    std::vector<std::string> frameNamesOf(const std::string& plistFile) const {
+        auto it = atlases_.find(plistFile);
+        return it == atlases_.end() ? std::vector<std::string>{} : it->second;
+    }
 
     void addSpriteFrame(RefPtr<SpriteFrame> frame, const std::string& name);
     // Null when no loaded atlas has the frame (reported as missing).

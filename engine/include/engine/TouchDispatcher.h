@@ -18,6 +18,11 @@ public:
     void removeAllHandlers();
     bool hasHandler(TouchDelegate* delegate) const;
 
+    // While suspended (a scene change is under way) new touches reach nobody, moves are dropped
+    // and touches already claimed end as cancelled.
+    void setSuspended(bool suspended) { suspended_ = suspended; }
+    bool isSuspended() const { return suspended_; }
+
     void touchBegan(Touch* touch);
     void touchMoved(Touch* touch);
     void touchEnded(Touch* touch);
@@ -35,6 +40,7 @@ private:
     };
     void dispatchClaimed(Touch* touch, Phase phase);
     std::vector<std::shared_ptr<Handler>> handlers_;
+    bool suspended_ = false;
 };
 
 }  // namespace engine

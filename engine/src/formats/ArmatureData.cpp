@@ -1,5 +1,9 @@
 #include "engine/ArmatureData.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
 #include "engine/FileUtils.h"
 #include "engine/Json.h"
 #include "engine/Trace.h"
@@ -10,6 +14,8 @@ namespace {
 
 using rapidjson::Value;
 constexpr float kColorMax = 255.f;
+// Far more bones than any character has; bone chains are walked recursively when drawn.
+constexpr size_t kMaxBones = 1024;
 
 class ArmatureReader {
 public:
@@ -23,7 +29,7 @@ public:
                         std::to_string(doc.GetErrorOffset()));
         if (!doc.IsObject()) return fail("root is not an object");
         ArmatureFileData file;
-        file.contentScale = json::floatOr(doc, "content_scale", 1);
+        file.contentScale = real(doc, "content_scale", 1);
         const Value* armatures = json::member(doc, "armature_data");
         if (!armatures) return fail("no armature_data");
         if (!forEachObject(*armatures, "armature_data", [&](const Value& a) { return armature(a, file); }))
@@ -34,6 +40,7 @@ public:
         }
         if (!strings(doc, "config_file_path", file.configFilePaths)) return std::nullopt;
         if (!strings(doc, "config_png_path", file.configPngPaths)) return std::nullopt;
+        if (!badNumber_.empty()) return fail("number out of range for \"" + badNumber_ + "\"");
         return file;
     }
 
@@ -73,14 +80,14 @@ private:
         return true;
     }
 
-    static ArmatureTransform transform(const Value& v) {
+    ArmatureTransform transform(const Value& v) {
         ArmatureTransform t;
-        t.x = json::floatOr(v, "x");
-        t.y = json::floatOr(v, "y");
-        t.scaleX = json::floatOr(v, "cX", 1);
-        t.scaleY = json::floatOr(v, "cY", 1);
-        t.skewX = json::floatOr(v, "kX");
-        t.skewY = json::floatOr(v, "kY");
+        t.x = real(v, "x");
+        t.y = real(v, "y");
+        t.scaleX = real(v, "cX", 1);
+        t.scaleY = real(v, "cY", 1);
+        t.skewX = real(v, "kX");
+        t.skewY = real(v, "kY");
         return t;
     }
 
@@ -92,11 +99,11 @@ private:
             if (!name(b, "bone", bone.name)) return false;
             bone.parent = json::stringOr(b, "parent");
             bone.transform = transform(b);
-            bone.z = static_cast<int>(json::intOr(b, "z"));
+            bone.z = whole(b, "z");
             bool displaysOk = forEachOptional(b, "display_data", [&](const Value& d) {
                 ArmatureDisplayData display;
                 display.name = json::stringOr(d, "name");
-                display.displayType = static_cast<int>(json::intOr(d, "displayType"));
+                display.displayType = whole(d, "displayType");
                 if (const Value* skins = json::arrayAt(d, "skin_data"); skins && !skins->Empty() && (*skins)[0].IsObject())
                     display.skin = transform((*skins)[0]);
                 bone.displays.push_back(std::move(display));
@@ -107,6 +114,8 @@ private:
             return true;
         });
         if (!ok) return false;
+        if (data.bones.size() > kMaxBones)
+            return failed("armature \"" + data.name + "\" has " + std::to_string(data.bones.size()) + " bones");
         file.armatures.push_back(std::move(data));
         return true;
     }
@@ -117,21 +126,23 @@ private:
         bool ok = forEachOptional(a, "mov_data", [&](const Value& m) {
             ArmatureMovementData mov;
             if (!name(m, "movement", mov.name)) return false;
-            mov.duration = static_cast<int>(json::intOr(m, "dr"));
+            mov.duration = whole(m, "dr");
             mov.loop = json::boolOr(m, "lp", true);
-            mov.durationTo = static_cast<int>(json::intOr(m, "to"));
-            mov.durationTween = static_cast<int>(json::intOr(m, "drTW"));
+            mov.durationTo = whole(m, "to");
+            mov.durationTween = whole(m, "drTW");
             mov.tweenEasing = easing(m);
-            mov.scale = json::floatOr(m, "sc", 1);
+            mov.scale = real(m, "sc", 1);
             bool bonesOk = forEachOptional(m, "mov_bone_data", [&](const Value& mb) {
                 ArmatureMovementBoneData bone;
                 if (!name(mb, "movement bone", bone.name)) return false;
-                bone.delay = json::floatOr(mb, "dl");
-                bone.scale = json::floatOr(mb, "sc", 1);
+                bone.delay = real(mb, "dl");
+                bone.scale = real(mb, "sc", 1);
                 int nextIndex = 0;
                 bool framesOk = forEachOptional(mb, "frame_data", [&](const Value& f) {
                     bone.frames.push_back(frame(f, nextIndex));
-                    nextIndex = bone.frames.back().frameIndex + bone.frames.back().duration;
+                    const auto& last = bone.frames.back();
+                    nextIndex = static_cast<int>(std::clamp<long long>(
+                        static_cast<long long>(last.frameIndex) + last.duration, INT_MIN, INT_MAX));
                     return true;
                 });
                 if (!framesOk) return false;
@@ -147,27 +158,51 @@ private:
         return true;
     }
 
-    static int easing(const Value& v) {
+    int easing(const Value& v) {
         // Newer exports write "twE", older ones "tweenEasing".
-        if (const Value* e = json::member(v, "twE"); e && e->IsNumber()) return static_cast<int>(json::intOr(v, "twE"));
-        return static_cast<int>(json::intOr(v, "tweenEasing", kArmatureEaseLinear));
+        if (const Value* e = json::member(v, "twE"); e && e->IsNumber()) return whole(v, "twE");
+        return whole(v, "tweenEasing", kArmatureEaseLinear);
     }
 
-    static ArmatureFrameData frame(const Value& f, int nextIndex) {
+    ArmatureFrameData frame(const Value& f, int nextIndex) {
         ArmatureFrameData frame;
-        frame.duration = static_cast<int>(json::intOr(f, "dr", 1));
+        frame.duration = whole(f, "dr", 1);
         // Without "fi" a frame starts where the previous one ended.
-        frame.frameIndex = static_cast<int>(json::intOr(f, "fi", nextIndex));
+        frame.frameIndex = whole(f, "fi", nextIndex);
         frame.transform = transform(f);
-        frame.displayIndex = static_cast<int>(json::intOr(f, "dI"));
-        frame.z = static_cast<int>(json::intOr(f, "z"));
+        frame.displayIndex = whole(f, "dI");
+        frame.z = whole(f, "z");
         frame.tweenEasing = easing(f);
         frame.tweenFrame = json::boolOr(f, "tweenFrame", true);
         if (const Value* color = json::member(f, "color"); color && color->IsObject())
-            frame.alpha = json::floatOr(*color, "a", kColorMax) / kColorMax;
+            frame.alpha = real(*color, "a", kColorMax) / kColorMax;
         frame.event = json::stringOr(f, "evt");
         frame.sound = json::stringOr(f, "sd");
         return frame;
+    }
+
+    // Numbers beyond a float (they would turn infinite) or an int are refused: a bone turned by an
+    // infinite angle, or a duration wrapped negative, cannot be played.
+    float real(const Value& v, std::string_view key, float fallback = 0) {
+        const double d = json::numberOr(v, key, fallback);
+        if (!std::isfinite(static_cast<float>(d))) {
+            noteBad(key);
+            return fallback;
+        }
+        return static_cast<float>(d);
+    }
+    int whole(const Value& v, std::string_view key, int fallback = 0) {
+        const Value* m = json::member(v, key);
+        if (!m || !m->IsNumber()) return fallback;
+        const double d = m->GetDouble();
+        if (!(d >= INT_MIN && d <= INT_MAX)) {
+            noteBad(key);
+            return fallback;
+        }
+        return static_cast<int>(json::intOr(v, key, fallback));
+    }
+    void noteBad(std::string_view key) {
+        if (badNumber_.empty()) badNumber_ = key;
     }
 
     bool failed(std::string reason) {
@@ -180,6 +215,7 @@ private:
     }
 
     std::string& why_;
+    std::string badNumber_;  // the first key whose number was out of range
 };
 
 template <class T>

@@ -11,13 +11,9 @@
 #include "engine/Log.h"
 #include "engine/Trace.h"
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#define STBTT_STATIC
-#define STB_TRUETYPE_IMPLEMENTATION
-#include <stb_truetype.h>
-#pragma GCC diagnostic pop
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_ADVANCES_H
 
 namespace engine {
 
@@ -30,6 +26,11 @@ constexpr const char* kSystemFontFolder = "/usr/share/fonts/truetype/dejavu/";
 constexpr char32_t kReplacement = 0xFFFD;
 // Larger text than any label needs; keeps a wrong size from asking for a huge picture.
 constexpr float kMaxPixelSize = 1024;
+// Text pictures and single glyphs larger than this come only from a forged font's metrics.
+constexpr int kMaxTextSide = 4096;
+constexpr double kMaxEmPixels = 4096;
+// At 72 points per inch one point is one pixel, so char sizes below are in pixels.
+constexpr FT_UInt kPointsPerInch = 72;
 
 std::map<std::string, std::shared_ptr<const Font>>& cache() {
     static std::map<std::string, std::shared_ptr<const Font>> fonts;
@@ -73,26 +74,79 @@ std::vector<std::u32string> splitLines(std::string_view utf8) {
 
 float clampSize(float px) { return std::clamp(px, 0.f, kMaxPixelSize); }
 
+// One FreeType library for the process; faces are used from the main thread only.
+FT_Library freeType() {
+    static FT_Library library = [] {
+        FT_Library made = nullptr;
+        return FT_Init_FreeType(&made) == 0 ? made : nullptr;
+    }();
+    return library;
+}
+
 }  // namespace
 
 struct Font::Face {
-    stbtt_fontinfo info{};
-    int ascent = 0, descent = 0, lineGap = 0;
+    FT_Face face = nullptr;
+    // Vertical metrics in font units (descent is negative), as the horizontal header gives them.
+    long ascent = 0, descent = 0, lineGap = 0;
 
-    float scale(float px) const { return stbtt_ScaleForPixelHeight(&info, px); }
+    Face() = default;
+    Face(const Face&) = delete;
+    Face& operator=(const Face&) = delete;
+    ~Face() {
+        if (face) FT_Done_Face(face);
+    }
+
+    // Pixels per font unit for text whose ascent-to-descent height is px.
+    float scale(float px) const { return px / static_cast<float>(ascent - descent); }
+
+    FT_UInt glyphFor(char32_t c) const { return FT_Get_Char_Index(face, static_cast<FT_ULong>(c)); }
+
+    float advanceUnits(FT_UInt glyph) const {
+        FT_Fixed advance = 0;
+        if (FT_Get_Advance(face, glyph, FT_LOAD_NO_SCALE, &advance) != 0) return 0;
+        return static_cast<float>(advance);
+    }
+
+    float kerningUnits(FT_UInt previous, FT_UInt glyph) const {
+        if (!previous || !FT_HAS_KERNING(face)) return 0;
+        FT_Vector delta{};
+        if (FT_Get_Kerning(face, previous, glyph, FT_KERNING_UNSCALED, &delta) != 0) return 0;
+        return static_cast<float>(delta.x);
+    }
 
     float lineWidth(const std::u32string& line, float scale) const {
         float x = 0;
-        int previous = 0;
+        FT_UInt previous = 0;
         for (char32_t c : line) {
-            int glyph = stbtt_FindGlyphIndex(&info, static_cast<int>(c));
-            int advance = 0, lsb = 0;
-            stbtt_GetGlyphHMetrics(&info, glyph, &advance, &lsb);
-            if (previous) x += scale * static_cast<float>(stbtt_GetGlyphKernAdvance(&info, previous, glyph));
-            x += scale * static_cast<float>(advance);
+            FT_UInt glyph = glyphFor(c);
+            x += scale * (kerningUnits(previous, glyph) + advanceUnits(glyph));
             previous = glyph;
         }
         return x;
+    }
+
+    // Sets the outline scale for the next glyph renderings; false when the face refuses it.
+    bool setScale(float scale) const {
+        const double emPixels = static_cast<double>(scale) * face->units_per_EM;
+        const auto size = static_cast<FT_F26Dot6>(std::clamp(emPixels * 64, 1.0, kMaxEmPixels * 64));
+        return FT_Set_Char_Size(face, 0, size, kPointsPerInch, kPointsPerInch) == 0;
+    }
+
+    // The glyph's coverage drawn with its pen origin moved by (shiftX, shiftY) pixels (y downwards),
+    // or null for an empty glyph or one too large to be honest text.
+    const FT_Bitmap* render(FT_UInt glyph, float shiftX, float shiftY) const {
+        FT_Vector delta{static_cast<FT_Pos>(shiftX * 64), static_cast<FT_Pos>(-shiftY * 64)};
+        FT_Set_Transform(face, nullptr, &delta);
+        if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return nullptr;
+        const FT_GlyphSlot slot = face->glyph;
+        if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return nullptr;
+        if (slot->metrics.width / 64 > kMaxTextSide || slot->metrics.height / 64 > kMaxTextSide) return nullptr;
+        if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return nullptr;
+        const FT_Bitmap& bitmap = slot->bitmap;
+        if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY || !bitmap.buffer || bitmap.pitch < static_cast<int>(bitmap.width))
+            return nullptr;
+        return &bitmap;
     }
 };
 
@@ -164,15 +218,33 @@ std::shared_ptr<const Font> Font::load(const std::string& fileName, std::string&
         why = "font file not found";
         return nullptr;
     }
+    return fromBytes(fileName, std::move(*bytes), why);
+}
+
+std::shared_ptr<const Font> Font::fromBytes(const std::string& fileName, std::vector<uint8_t> bytes,
+                                            std::string& why) {
+    FT_Library library = freeType();
+    if (!library) {
+        why = "text rendering could not start";
+        return nullptr;
+    }
     auto face = std::make_unique<Face>();
-    int offset = bytes->size() >= 12 ? stbtt_GetFontOffsetForIndex(bytes->data(), 0) : -1;
-    if (offset < 0 || !stbtt_InitFont(&face->info, bytes->data(), offset)) {
+    if (bytes.empty() ||
+        FT_New_Memory_Face(library, bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &face->face) != 0) {
+        face->face = nullptr;
         why = "not a TrueType font";
         return nullptr;
     }
-    stbtt_GetFontVMetrics(&face->info, &face->ascent, &face->descent, &face->lineGap);
-    // The face points into the bytes; a vector's buffer stays put when the vector is moved.
-    return std::shared_ptr<const Font>(new Font(fileName, std::move(*bytes), std::move(face)));
+    const FT_Face f = face->face;
+    if (!FT_IS_SCALABLE(f) || f->units_per_EM == 0 || f->ascender <= f->descender) {
+        why = "not a TrueType font (no usable outlines or line metrics)";
+        return nullptr;
+    }
+    face->ascent = f->ascender;
+    face->descent = f->descender;
+    face->lineGap = std::max<long>(0, f->height - (f->ascender - f->descender));
+    // The face reads from the bytes; a vector's buffer stays put when the vector is moved.
+    return std::shared_ptr<const Font>(new Font(fileName, std::move(bytes), std::move(face)));
 }
 
 namespace {
@@ -241,14 +313,14 @@ AlphaBitmap Font::rasterizeAlpha(std::string_view utf8, float pixelSize, TextAli
     float px = clampSize(pixelSize);
     TextSize size = measure(utf8, px);
     AlphaBitmap out;
-    out.width = std::max(1, static_cast<int>(std::ceil(size.width)));
-    out.height = std::max(1, static_cast<int>(std::ceil(size.height)));
+    out.width = std::clamp(static_cast<int>(std::ceil(std::min(size.width, float(kMaxTextSide)))), 1, kMaxTextSide);
+    out.height = std::clamp(static_cast<int>(std::ceil(std::min(size.height, float(kMaxTextSide)))), 1, kMaxTextSide);
     out.alpha.assign(static_cast<size_t>(out.width) * out.height, 0);
     if (utf8.empty()) return out;
     const float scale = face_->scale(px);
+    if (!face_->setScale(scale)) return out;
     const float lineStep = lineHeight(px);
     const auto lines = splitLines(utf8);
-    std::vector<uint8_t> glyphPixels;
     for (size_t li = 0; li < lines.size(); ++li) {
         const auto& line = lines[li];
         float lineW = face_->lineWidth(line, scale);
@@ -256,36 +328,31 @@ AlphaBitmap Font::rasterizeAlpha(std::string_view utf8, float pixelSize, TextAli
                   : align == TextAlign::Center ? (size.width - lineW) / 2
                                                : size.width - lineW;
         const float baseline = static_cast<float>(li) * lineStep + scale * static_cast<float>(face_->ascent);
-        int previous = 0;
+        if (baseline - lineStep > static_cast<float>(out.height)) break;
+        FT_UInt previous = 0;
         for (char32_t c : line) {
-            int glyph = stbtt_FindGlyphIndex(&face_->info, static_cast<int>(c));
-            if (previous) x += scale * static_cast<float>(stbtt_GetGlyphKernAdvance(&face_->info, previous, glyph));
-            int advance = 0, lsb = 0;
-            stbtt_GetGlyphHMetrics(&face_->info, glyph, &advance, &lsb);
-            float shiftX = x - std::floor(x);
-            float shiftY = baseline - std::floor(baseline);
-            int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-            stbtt_GetGlyphBitmapBoxSubpixel(&face_->info, glyph, scale, scale, shiftX, shiftY, &x0, &y0, &x1, &y1);
-            int gw = x1 - x0, gh = y1 - y0;
-            if (gw > 0 && gh > 0) {
-                glyphPixels.assign(static_cast<size_t>(gw) * gh, 0);
-                stbtt_MakeGlyphBitmapSubpixel(&face_->info, glyphPixels.data(), gw, gh, gw, scale, scale, shiftX,
-                                              shiftY, glyph);
-                int ox = static_cast<int>(std::floor(x)) + x0;
-                int oy = static_cast<int>(std::floor(baseline)) + y0;
-                for (int gy = 0; gy < gh; ++gy) {
-                    int ty = oy + gy;
-                    if (ty < 0 || ty >= out.height) continue;
-                    for (int gx = 0; gx < gw; ++gx) {
-                        int tx = ox + gx;
-                        if (tx < 0 || tx >= out.width) continue;
-                        uint8_t& dst = out.alpha[static_cast<size_t>(ty) * out.width + tx];
-                        dst = std::max(dst, glyphPixels[static_cast<size_t>(gy) * gw + gx]);
-                    }
+            FT_UInt glyph = face_->glyphFor(c);
+            x += scale * face_->kerningUnits(previous, glyph);
+            previous = glyph;
+            const float penX = x;
+            x += scale * face_->advanceUnits(glyph);
+            if (penX > static_cast<float>(out.width)) break;
+            const FT_Bitmap* bitmap = face_->render(glyph, penX - std::floor(penX), baseline - std::floor(baseline));
+            if (!bitmap) continue;
+            const int ox = static_cast<int>(std::floor(penX)) + face_->face->glyph->bitmap_left;
+            const int oy = static_cast<int>(std::floor(baseline)) - face_->face->glyph->bitmap_top;
+            const int gw = static_cast<int>(bitmap->width), gh = static_cast<int>(bitmap->rows);
+            for (int gy = 0; gy < gh; ++gy) {
+                int ty = oy + gy;
+                if (ty < 0 || ty >= out.height) continue;
+                const uint8_t* row = bitmap->buffer + static_cast<size_t>(gy) * bitmap->pitch;
+                for (int gx = 0; gx < gw; ++gx) {
+                    int tx = ox + gx;
+                    if (tx < 0 || tx >= out.width) continue;
+                    uint8_t& dst = out.alpha[static_cast<size_t>(ty) * out.width + tx];
+                    dst = std::max(dst, row[gx]);
                 }
             }
-            x += scale * static_cast<float>(advance);
-            previous = glyph;
         }
     }
     return out;

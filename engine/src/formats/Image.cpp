@@ -7,15 +7,11 @@
 #include "engine/FileUtils.h"
 #include "engine/Trace.h"
 
+#include <spng.h>
+
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wunused-but-set-variable"
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_NO_STDIO
-#include <stb_image.h>
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STBI_WRITE_NO_STDIO
@@ -32,6 +28,10 @@ constexpr uint16_t kCczNone = 3;
 constexpr uint16_t kCczMaxVersion = 2;
 // Deflate cannot shrink data by more than about 1032:1; a larger declared size is a forged header.
 constexpr uint64_t kMaxDeflateRatio = 1032;
+
+// A PNG's text and other side chunks are small; a larger one is forged or not worth keeping.
+constexpr size_t kMaxPngChunk = size_t{4} << 20;
+constexpr size_t kMaxPngChunkCache = size_t{16} << 20;
 
 constexpr size_t kPvrHeaderSize = 52;
 constexpr uint32_t kPvr3Magic = 0x03525650;  // "PVR\3" read little-endian
@@ -161,7 +161,8 @@ Image convertPixels(const FormatInfo& f, int width, int height, const uint8_t* s
 }
 
 bool dimensionsOk(uint32_t width, uint32_t height, std::string& why) {
-    if (width == 0 || height == 0 || width > kMaxImageSide || height > kMaxImageSide) {
+    if (width == 0 || height == 0 || width > kMaxImageSide || height > kMaxImageSide ||
+        uint64_t{width} * height > kMaxImagePixels) {
         why = "bad picture size " + std::to_string(width) + "x" + std::to_string(height);
         return false;
     }
@@ -284,28 +285,61 @@ bool startsWith(std::span<const uint8_t> b, std::string_view magic) {
     return b.size() >= magic.size() && std::memcmp(b.data(), magic.data(), magic.size()) == 0;
 }
 
-std::optional<Image> decodeStb(std::span<const uint8_t> bytes, std::string& why) {
-    if (bytes.size() > static_cast<size_t>(INT32_MAX)) {
-        why = "picture file too large";
+struct SpngContext {
+    spng_ctx* ctx = spng_ctx_new(0);
+    SpngContext() = default;
+    SpngContext(const SpngContext&) = delete;
+    SpngContext& operator=(const SpngContext&) = delete;
+    ~SpngContext() { spng_ctx_free(ctx); }
+};
+
+bool spngFailed(int code, const char* what, std::string& why) {
+    if (code == 0) return false;
+    why = std::string(what) + " (" + spng_strerror(code) + ")";
+    return true;
+}
+
+// Bytes of the filtered scanlines the header promises, which the compressed data must inflate to.
+uint64_t rawScanlineBytes(const spng_ihdr& ihdr) {
+    int channels = 1;
+    switch (ihdr.color_type) {
+        case SPNG_COLOR_TYPE_TRUECOLOR: channels = 3; break;
+        case SPNG_COLOR_TYPE_GRAYSCALE_ALPHA: channels = 2; break;
+        case SPNG_COLOR_TYPE_TRUECOLOR_ALPHA: channels = 4; break;
+        default: break;
+    }
+    uint64_t rowBits = uint64_t{ihdr.width} * channels * ihdr.bit_depth;
+    return uint64_t{ihdr.height} * (1 + (rowBits + 7) / 8);
+}
+
+std::optional<Image> decodePng(std::span<const uint8_t> bytes, std::string& why) {
+    SpngContext png;
+    if (!png.ctx) {
+        why = "out of memory";
         return std::nullopt;
     }
-    int len = static_cast<int>(bytes.size());
-    int w = 0, h = 0, comp = 0;
-    if (!stbi_info_from_memory(bytes.data(), len, &w, &h, &comp)) {
-        why = std::string("not a picture (") + stbi_failure_reason() + ")";
+    spng_set_image_limits(png.ctx, kMaxImageSide, kMaxImageSide);
+    spng_set_chunk_limits(png.ctx, kMaxPngChunk, kMaxPngChunkCache);
+    if (spngFailed(spng_set_png_buffer(png.ctx, bytes.data(), bytes.size()), "not a picture", why))
+        return std::nullopt;
+    spng_ihdr ihdr{};
+    if (spngFailed(spng_get_ihdr(png.ctx, &ihdr), "not a picture", why)) return std::nullopt;
+    if (!dimensionsOk(ihdr.width, ihdr.height, why)) return std::nullopt;
+    if (rawScanlineBytes(ihdr) > uint64_t{bytes.size()} * kMaxDeflateRatio) {
+        why = "picture of " + std::to_string(ihdr.width) + "x" + std::to_string(ihdr.height) +
+              " is larger than its PNG data can hold";
         return std::nullopt;
     }
-    if (!dimensionsOk(static_cast<uint32_t>(w), static_cast<uint32_t>(h), why)) return std::nullopt;
-    stbi_uc* pixels = stbi_load_from_memory(bytes.data(), len, &w, &h, &comp, 4);
-    if (!pixels) {
-        why = std::string("bad picture data (") + stbi_failure_reason() + ")";
+    size_t size = 0;
+    if (spngFailed(spng_decoded_image_size(png.ctx, SPNG_FMT_RGBA8, &size), "bad picture data", why))
         return std::nullopt;
-    }
     Image img;
-    img.width = w;
-    img.height = h;
-    img.rgba.assign(pixels, pixels + static_cast<size_t>(w) * h * 4);
-    stbi_image_free(pixels);
+    img.width = static_cast<int>(ihdr.width);
+    img.height = static_cast<int>(ihdr.height);
+    img.rgba.resize(size);
+    if (spngFailed(spng_decode_image(png.ctx, img.rgba.data(), size, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS),
+                   "bad picture data", why))
+        return std::nullopt;
     return img;
 }
 
@@ -326,7 +360,7 @@ std::optional<Image> decodeImage(std::span<const uint8_t> bytes, std::string& wh
     if (startsWith(bytes, "CCZ!") || startsWith(bytes, "CCZp")) return decodeCcz(bytes, why);
     if (isPvr3(bytes)) return decodePvr3(bytes, why);
     if (isPvr2(bytes)) return decodePvr2(bytes, why);
-    return decodeStb(bytes, why);
+    return decodePng(bytes, why);
 }
 
 std::optional<Image> decodeImage(std::span<const uint8_t> bytes, const std::string& nameForErrors) {

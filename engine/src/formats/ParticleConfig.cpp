@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Codec.h"
+#include "engine/Log.h"
 #include "engine/Trace.h"
 
 namespace engine {
@@ -43,7 +44,11 @@ std::optional<ParticleConfig> particleConfigFromPlist(const PlistValue& d, const
     c.emitterType = d.intFor("emitterType") == 1 ? ParticleConfig::EmitterType::Radial
                                                  : ParticleConfig::EmitterType::Gravity;
     c.duration = d.floatFor("duration", ParticleConfig::kForever);
-    c.maxParticles = static_cast<int>(std::max(0LL, d.intFor("maxParticles")));
+    const long long wanted = d.intFor("maxParticles");
+    if (wanted > ParticleConfig::kMaxParticles)
+        log("particle file %s asks for %lld particles; using %d", nameForErrors.c_str(), wanted,
+            ParticleConfig::kMaxParticles);
+    c.maxParticles = static_cast<int>(std::clamp(wanted, 0LL, static_cast<long long>(ParticleConfig::kMaxParticles)));
     c.angle = d.floatFor("angle");
     c.angleVariance = d.floatFor("angleVariance");
     c.lifespan = d.floatFor("particleLifespan");

@@ -18,6 +18,12 @@ namespace {
 
 // Far larger than any map of the game; keeps a forged size from asking for gigabytes.
 constexpr long long kMaxLayerTiles = 16LL << 20;
+// The same for pixel sizes: a tile side, a tileset's spacing or margin, and a map's or layer's side.
+constexpr int kMaxTileSide = 4096;
+constexpr long long kMaxMapSidePixels = 1LL << 20;
+constexpr int kMaxTilesetColumns = 1 << 16;
+
+bool sideOk(long long tiles, long long tileSide) { return tiles * tileSide <= kMaxMapSidePixels; }
 
 std::string folderOf(const std::string& name) {
     size_t slash = name.find_last_of('/');
@@ -65,6 +71,9 @@ public:
         if (map.width <= 0 || map.height <= 0 || map.tileWidth <= 0 || map.tileHeight <= 0)
             return fail("map size or tile size missing");
         if (static_cast<long long>(map.width) * map.height > kMaxLayerTiles) return fail("map too large");
+        if (map.tileWidth > kMaxTileSide || map.tileHeight > kMaxTileSide || !sideOk(map.width, map.tileWidth) ||
+            !sideOk(map.height, map.tileHeight))
+            return fail("map too large in pixels");
         map.properties = readProperties(mapNode);
         for (pugi::xml_node child : mapNode.children()) {
             std::string_view tag = child.name();
@@ -115,6 +124,10 @@ private:
             ts.imageHeight = image.attribute("height").as_int(0);
         }
         if (ts.tileWidth <= 0 || ts.tileHeight <= 0) return fail("tileset \"" + ts.name + "\" has no tile size");
+        if (ts.tileWidth > kMaxTileSide || ts.tileHeight > kMaxTileSide || ts.spacing < 0 ||
+            ts.spacing > kMaxTileSide || ts.margin < 0 || ts.margin > kMaxTileSide || ts.columns < 0 ||
+            ts.columns > kMaxTilesetColumns)
+            return fail("tileset \"" + ts.name + "\" has an absurd tile layout");
         return ts;
     }
 
@@ -128,7 +141,8 @@ private:
         layer.properties = readProperties(node);
         const std::string where = "layer \"" + layer.name + "\"";
         if (layer.width <= 0 || layer.height <= 0 ||
-            static_cast<long long>(layer.width) * layer.height > kMaxLayerTiles)
+            static_cast<long long>(layer.width) * layer.height > kMaxLayerTiles ||
+            !sideOk(layer.width, map.tileWidth) || !sideOk(layer.height, map.tileHeight))
             return fail(where + ": bad size");
         const size_t count = static_cast<size_t>(layer.width) * layer.height;
         pugi::xml_node data = node.child("data");

@@ -1,0 +1,68 @@
+#include "CatalogueReader.h"
+
+#include <rapidjson/document.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/Log.h"
+
+using engine::log;
+
+namespace {
+
+constexpr const char* kProductGroup = "7:新品上线";
+
+// Catalogue addresses come from outside: only web addresses are fetched, never local files.
+bool isWebAddress(std::string_view address) {
+    auto startsWithNoCase = [&](std::string_view prefix) {
+        return address.size() >= prefix.size() &&
+               std::equal(prefix.begin(), prefix.end(), address.begin(),
+                          [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+    };
+    return startsWithNoCase("http://") || startsWithNoCase("https://");
+}
+
+}  // namespace
+
+std::optional<std::vector<std::string>> readCatalogue(std::string_view body) {
+    if (body.size() > kMaxCatalogueBytes) {
+        log("catalogue of %zu bytes refused", body.size());
+        return std::nullopt;
+    }
+    rapidjson::Document answer;
+    // Iterative: deeply nested brackets must not use up the main thread's stack.
+    answer.Parse<rapidjson::kParseIterativeFlag>(body.data(), body.size());
+    if (answer.HasParseError() || !answer.IsObject())
+        return std::nullopt;
+    auto code = answer.FindMember("code");
+    if (code == answer.MemberEnd() || !code->value.IsString() ||
+        std::string_view(code->value.GetString()) != "0")
+        return std::nullopt;
+    auto obj = answer.FindMember("obj");
+    if (obj == answer.MemberEnd() || !obj->value.IsObject())
+        return std::nullopt;
+    auto products = obj->value.FindMember(kProductGroup);
+    if (products == obj->value.MemberEnd() || !products->value.IsArray())
+        return std::nullopt;
+
+    std::vector<std::string> addresses;
+    for (const auto& product : products->value.GetArray()) {
+        if (!product.IsObject()) {
+            log("product that is not an object skipped");
+            continue;
+        }
+        auto path = product.FindMember("image_path");
+        if (path == product.MemberEnd() || !path->value.IsString()) {
+            log("product without a picture address skipped");
+            continue;
+        }
+        std::string address(path->value.GetString(), path->value.GetStringLength());
+        if (!isWebAddress(address)) {
+            log("refused picture address (not http or https): %s", address.c_str());
+            continue;
+        }
+        addresses.push_back(std::move(address));
+    }
+    return addresses;
+}
