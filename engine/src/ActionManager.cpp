@@ -22,7 +22,7 @@ void ActionManager::addAction(RefPtr<Action> action, Node* target, bool paused) 
         byTarget_[target] = e;
     }
     Action* a = action.get();
-    e->actions.push_back(std::move(action));
+    e->actions.push_back({std::move(action), frame_, updating_});
     a->startWithTarget(target);
 }
 
@@ -31,9 +31,9 @@ void ActionManager::removeAction(Action* action) {
     Entry* e = find(action->getOriginalTarget());
     if (!e) return;
     for (auto& slot : e->actions) {
-        if (slot.get() == action) {
-            RefPtr<Action> keep = std::move(slot);
-            slot = nullptr;
+        if (slot.action.get() == action) {
+            RefPtr<Action> keep = std::move(slot.action);
+            slot.action = nullptr;
             e->hasHoles = true;
             needsCompact_ = true;
             keep->stop();
@@ -47,8 +47,8 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
     Entry* e = find(target);
     if (!e) return;
     for (auto& slot : e->actions) {
-        if (slot && slot->getTag() == tag) {
-            removeAction(slot.get());
+        if (slot.action && slot.action->getTag() == tag) {
+            removeAction(slot.action.get());
             return;
         }
     }
@@ -66,12 +66,12 @@ void ActionManager::dropEntry(Node* target, bool stopActions) {
     e->removed = true;
     e->target = nullptr;
     // Actions may hold the last reference to objects that remove more actions when they die.
-    std::vector<RefPtr<Action>> dying;
+    std::vector<Slot> dying;
     dying.swap(e->actions);
     needsCompact_ = true;
     if (stopActions)
-        for (auto& action : dying)
-            if (action) action->stop();
+        for (auto& slot : dying)
+            if (slot.action) slot.action->stop();
     if (!updating_) compact();
 }
 
@@ -85,15 +85,16 @@ void ActionManager::removeAllActions() {
 Action* ActionManager::getActionByTag(int tag, Node* target) const {
     Entry* e = find(target);
     if (!e) return nullptr;
-    for (auto& a : e->actions)
-        if (a && a->getTag() == tag) return a.get();
+    for (auto& slot : e->actions)
+        if (slot.action && slot.action->getTag() == tag) return slot.action.get();
     return nullptr;
 }
 
 size_t ActionManager::numberOfRunningActionsInTarget(Node* target) const {
     Entry* e = find(target);
     if (!e) return 0;
-    return std::count_if(e->actions.begin(), e->actions.end(), [](auto& a) { return a != nullptr; });
+    return std::count_if(e->actions.begin(), e->actions.end(),
+                         [](const Slot& slot) { return slot.action != nullptr; });
 }
 
 void ActionManager::pauseTarget(Node* target) {
@@ -104,29 +105,39 @@ void ActionManager::resumeTarget(Node* target) {
     if (Entry* e = find(target)) e->paused = false;
 }
 
+void ActionManager::beginFrame() {
+    if (frameBegun_) return;
+    frameBegun_ = true;
+    ++frame_;
+}
+
 void ActionManager::update(float dt) {
+    beginFrame();
     updating_ = true;
-    const size_t entryCount = entries_.size();
-    for (size_t i = 0; i < entryCount; ++i) {
+    // Entries and actions added during the pass are looked at too, and left for the next frame.
+    for (size_t i = 0; i < entries_.size(); ++i) {
         Entry* e = entries_[i];
         if (e->removed || e->paused) continue;
         // Keep the target alive while its actions run: a call-back may remove it from its parent.
         RefPtr<Node> guard(e->target);
-        const size_t actionCount = e->actions.size();
-        for (size_t j = 0; j < actionCount && !e->removed && !e->paused; ++j) {
-            RefPtr<Action> action = e->actions[j];
+        for (size_t j = 0; j < e->actions.size() && !e->removed && !e->paused; ++j) {
+            const Slot& slot = e->actions[j];
+            const bool startedThisFrame = slot.addedInFrame == frame_;
+            if (startedThisFrame && slot.addedDuringPass) continue;
+            RefPtr<Action> action = slot.action;
             if (!action) continue;
-            action->step(dt);
+            action->step(startedThisFrame ? 0 : dt);
             if (e->removed) break;
-            if (action->isDone() && j < e->actions.size() && e->actions[j] == action) {
+            if (action->isDone() && j < e->actions.size() && e->actions[j].action == action) {
                 action->stop();
-                e->actions[j] = nullptr;
+                e->actions[j].action = nullptr;
                 e->hasHoles = true;
                 needsCompact_ = true;
             }
         }
     }
     updating_ = false;
+    frameBegun_ = false;
     if (needsCompact_) compact();
 }
 
@@ -134,7 +145,7 @@ void ActionManager::compact() {
     needsCompact_ = false;
     for (Entry* e : entries_) {
         if (e->hasHoles) {
-            std::erase(e->actions, nullptr);
+            std::erase_if(e->actions, [](const Slot& slot) { return slot.action == nullptr; });
             e->hasHoles = false;
         }
         if (!e->removed && e->actions.empty()) {

@@ -106,6 +106,9 @@ void Director::mainLoop(double dt) {
     if (!animating_ || ended_) return;
     if (next_) setNextScene();
     if (!paused_) {
+        // From here on the frame's own work starts actions at its time, so they wait for the next
+        // frame's step. The scene taken over just now is not such work: it was built before.
+        actionManager_.beginFrame();
         runMainThreadTasks();
         scheduler_.update(static_cast<float>(dt));
         actionManager_.update(static_cast<float>(dt));

@@ -168,6 +168,28 @@ TEST_F(Lifecycle, AnimateOnAPictureSpriteRestoresThePicture) {
     EXPECT_EQ(sprite->getTextureRect(), Rect(0, 0, 16, 16));
 }
 
+TEST_F(Lifecycle, AnAnimationStartedByATimerShowsItsFirstFrameInThatFrame) {
+    auto texture = makeTexture("anim.png");
+    auto sprite = Sprite::createWithTexture(texture);
+    add(sprite);
+    auto shown = [&] { return sprite->displayFrame() ? sprite->displayFrame()->getName() : "the picture"; };
+    Frames started;
+    sprite->schedule(
+        "start",
+        [&](float) {
+            started.push_back(frameNow());
+            sprite->runAction(Animate::create(Animation::create(makeFrames(texture, 3), 0.1f)));
+        },
+        0.1f, 0);
+    h.frames(6);
+    ASSERT_EQ(started, Frames{6});
+    EXPECT_EQ(shown(), "f0");
+    h.frames(5);
+    EXPECT_EQ(shown(), "f0");
+    h.frame();
+    EXPECT_EQ(shown(), "f1") << "the second frame shows 0.1 s after the start";
+}
+
 TEST_F(Lifecycle, StoppedActionsLeaveTheNodeWhereTheyWere) {
     Node* node = add();
     Frames calls;
@@ -212,15 +234,28 @@ TEST_F(Lifecycle, AnActionOnANodeOffTheStageWaitsUntilItEnters) {
 }
 
 TEST_F(Lifecycle, ActionsStartedDuringTheActionPassBeginNextFrame) {
-    Node* node = add();
-    Frames calls;
-    node->runAction(Sequence::create(
-        {DelayTime::create(0.1f), CallFuncN::create([&](Node* n) {
-             n->runAction(Sequence::create({MoveBy::create(0.05f, {3, 0}), recordFrame(calls)}));
-         })}));
-    h.frames(6);
-    EXPECT_EQ(node->getPositionX(), 0);
-    h.frames(3);
-    EXPECT_EQ(calls, Frames{9});
-    EXPECT_EQ(node->getPositionX(), 3);
+    enum class Target { SameNode, NodeStepsLaterInThePass, NodeWithoutActions };
+    for (Target target : {Target::SameNode, Target::NodeStepsLaterInThePass, Target::NodeWithoutActions}) {
+        SCOPED_TRACE(static_cast<int>(target));
+        Node* node = add();
+        Node* other = add();
+        Node* moved = target == Target::SameNode ? node : other;
+        const uint64_t start = frameNow();
+        Frames calls;
+        node->runAction(Sequence::create(
+            {DelayTime::create(0.1f), CallFunc::create([&] {
+                 moved->runAction(Sequence::create({MoveBy::create(0.05f, {3, 0}), recordFrame(calls)}));
+             })}));
+        if (target == Target::NodeStepsLaterInThePass)
+            other->runAction(RepeatForever::create(DelayTime::create(1)));
+        h.frames(6);
+        EXPECT_EQ(moved->getPositionX(), 0);
+        h.frames(2);
+        EXPECT_LT(moved->getPositionX(), 3);
+        h.frame();
+        EXPECT_EQ(calls, Frames{start + 9});
+        EXPECT_EQ(moved->getPositionX(), 3);
+        node->stopAllActions();
+        other->stopAllActions();
+    }
 }

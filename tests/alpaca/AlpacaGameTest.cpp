@@ -1,8 +1,10 @@
 // The alpaca game at each of its levels: the pattern row counting itself, the candies that fit the
 // next desk place and those that do not, the hint, and the clearing and celebration before the win.
 #include <algorithm>
+#include <cmath>
 
 #include "AlpacaPlay.h"
+#include "engine/Director.h"
 
 using namespace alpacatest;
 using engine::Vec2;
@@ -118,6 +120,27 @@ TEST_P(AlpacaLevelPlay, TheHintPlacesItsCandyOnPlaceZeroInOneSecondWithTouchesOf
     // The hint never comes again.
     h.advance(11);
     EXPECT_EQ(layer()->getPlacedCount(), 2);
+}
+
+TEST_P(AlpacaLevelPlay, TheHintComesFiveSecondsInAndItsCandyLandsExactlyOneSecondLater) {
+    const LevelCase& c = GetParam();
+    AlpacaSprite* hinted = candy(c.hintTag);
+    ASSERT_NE(hinted, nullptr);
+    const Vec2 home = kHomes[static_cast<size_t>(c.hintTag - 1)];
+    auto frameNow = [] { return static_cast<long>(engine::Director::getInstance()->getTotalFrames()); };
+    const long hintAt = std::lround((builtAt + 5.0) / kFrame);
+    const long landsAt = hintAt + std::lround(1.0 / kFrame);
+    h.frames(static_cast<unsigned>(hintAt - 1 - frameNow()));
+    EXPECT_TRUE(shadow(c.hintTag)->isVisible());
+    h.frame();
+    EXPECT_FALSE(shadow(c.hintTag)->isVisible()) << "the hint came 5 s in";
+    EXPECT_EQ(hinted->getPosition(), home) << "its flight has not taken any time yet";
+    h.frames(static_cast<unsigned>(landsAt - 1 - frameNow()));
+    EXPECT_NE(hinted->getPosition(), kSlots[0]);
+    EXPECT_EQ(layer()->getPlacedCount(), 0) << "a frame before its second is up";
+    h.frame();
+    EXPECT_EQ(hinted->getPosition(), kSlots[0]);
+    EXPECT_EQ(layer()->getPlacedCount(), 1) << "1 s after it set off";
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, AlpacaLevelPlay, ::testing::ValuesIn(kLevelCases),

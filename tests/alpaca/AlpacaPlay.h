@@ -65,6 +65,7 @@ class AlpacaSession : public tuffles::testing::GameSession {
   public:
     // Runs the game's own scene for the level, as the loader would after its draw.
     AlpacaLayer* openAtLevel(int level) {
+        builtAt = h.now();
         openScene(AlpacaLayer::scene(level), "AlpacaLayer");
         return layer();
     }
@@ -112,6 +113,9 @@ class AlpacaSession : public tuffles::testing::GameSession {
         ASSERT_TRUE(from.has_value()) << "candy " << c->getTag() << " cannot be grabbed";
         h.drag(*from, to, seconds);
     }
+
+    // When the scene was built and shown: the loader's moment of replacing itself.
+    double builtAt = 0;
 };
 
 class AlpacaPlay : public ::testing::Test, public AlpacaSession {

@@ -156,12 +156,19 @@ TEST_F(CatPlay, TheFirstPieceFallsInTwoPointNineTwoSecondsFadesAndIsRemovedWithA
     parkCat();
     auto first = nextItem();
     ASSERT_NE(first, nullptr);
-    double dropped = h.now() - kFrame;
+    // The piece is handed out in the frame its drop timer put it in the air.
+    double dropped = h.now();
+    // Each ends on the first frame at or past its time.
+    auto endsAt = [&](double seconds) {
+        const double took = h.now() - dropped;
+        EXPECT_GE(took, seconds - 1e-6);
+        EXPECT_LT(took, seconds + kFrame);
+    };
     ASSERT_TRUE(waitFor([&] { return first->getPositionY() <= 190; }, 4));
-    EXPECT_NEAR(h.now() - dropped, 2.92, 1.5 * kFrame);
+    endsAt(2.92);
     EXPECT_EQ(plays(kDisappearSound), 0u);
     ASSERT_TRUE(waitFor([&] { return first->getParent() == nullptr; }, 1));
-    EXPECT_NEAR(h.now() - dropped, 3.12, 1.5 * kFrame);
+    endsAt(3.12);
     EXPECT_EQ(plays(kDisappearSound), 1u);
 }
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "DogPlay.h"
+#include "engine/Director.h"
 #include "engine/SpriteFrameCache.h"
 
 using namespace engine;
@@ -185,6 +188,25 @@ TEST_F(DogPlay, TheHintShowsOnceFiveSecondsInUnlessABreadWasTouched) {
         h.advance(10);
         EXPECT_TRUE(showing("hand1.png").empty()) << "the hint shows once";
     }
+}
+
+TEST_F(DogPlay, TheHintComesFiveSecondsAfterTheBuildAndGoesExactlyOneSecondLater) {
+    // The loader reports the game to the host in the frame it builds it.
+    auto reported = h.events("host", "arg", "doggame");
+    ASSERT_EQ(reported.size(), 1u);
+    const long built = std::lround(reported[0]->t() / kFrame);
+    auto frameNow = [] { return static_cast<long>(Director::getInstance()->getTotalFrames()); };
+    auto hintCount = [&] { return showing("hand1.png").size() + showing("point1.png").size(); };
+    const long shows = built + std::lround(5.0 / kFrame);
+    const long goes = shows + std::lround(1.0 / kFrame);
+    h.frames(static_cast<unsigned>(shows - 1 - frameNow()));
+    EXPECT_EQ(hintCount(), 0u);
+    h.frame();
+    EXPECT_EQ(hintCount(), 2u) << "5 s after the build";
+    h.frames(static_cast<unsigned>(goes - 1 - frameNow()));
+    EXPECT_EQ(hintCount(), 2u) << "a frame before its second is up";
+    h.frame();
+    EXPECT_EQ(hintCount(), 0u) << "1 s after it came";
 }
 
 TEST_F(DogPlay, TheSauceFollowsItsTimelineAndTheHotDogPulses) {

@@ -2,7 +2,9 @@
 // and how they stop.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Harness.h"
@@ -22,15 +24,18 @@ uint64_t frameNow() {
     return Director::getInstance()->getTotalFrames();
 }
 
-// Records every update(dt) it gets.
+// Records every update(dt) it gets, and runs a hook on each.
 class Ticking : public Node {
   public:
     std::vector<float> deltas;
     std::vector<std::string>* log = nullptr;
+    std::function<void()> onUpdate;
     void update(float dt) override {
         deltas.push_back(dt);
         if (log)
             log->push_back("update");
+        if (onUpdate)
+            onUpdate();
     }
 };
 
@@ -212,4 +217,117 @@ TEST_F(Schedules, ACallBackRemovingItsOwnNodeIsSafe) {
     h.frames(3);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(scene_->getChildrenCount(), 0u);
+}
+
+// What starts an action inside a frame, before that frame's action pass.
+enum class Starter { IntervalTimer, PerFrameUpdate, MainThreadTask };
+
+std::string starterName(Starter starter) {
+    switch (starter) {
+        case Starter::IntervalTimer:
+            return "IntervalTimer";
+        case Starter::PerFrameUpdate:
+            return "PerFrameUpdate";
+        case Starter::MainThreadTask:
+            return "MainThreadTask";
+    }
+    return "";
+}
+
+struct StartedAction {
+    const char* name;
+    float seconds;
+    uint64_t frames;  // from the frame it was started in to the frame it ends on
+};
+
+class StartedInAFrame : public Schedules,
+                        public ::testing::WithParamInterface<std::tuple<Starter, StartedAction>> {
+  protected:
+    // Calls start once, inside frame 11, the way the starter does.
+    void arrange(Starter starter, std::function<void()> start) {
+        switch (starter) {
+            case Starter::IntervalTimer:
+                add()->schedule(
+                    "start", [start](float) { start(); }, 11 * kFrame, 0);
+                break;
+            case Starter::PerFrameUpdate: {
+                auto* ticking = add<Ticking>();
+                ticking->onUpdate = [ticking, start] {
+                    if (ticking->deltas.size() == 11)
+                        start();
+                };
+                ticking->scheduleUpdate();
+                break;
+            }
+            case Starter::MainThreadTask:
+                h.frames(10);
+                Director::getInstance()->postToMainThread(start);
+                break;
+        }
+    }
+};
+
+TEST_P(StartedInAFrame, AnActionEndsExactlyItsDurationAfterTheFrameItWasStartedIn) {
+    const auto& [starter, c] = GetParam();
+    constexpr float kEndX = 60;
+    Node* mover = add();
+    uint64_t startedIn = 0;
+    Frames ended;
+    arrange(starter, [&] {
+        startedIn = frameNow();
+        mover->runAction(Sequence::create(
+            {MoveTo::create(c.seconds, {kEndX, 0}), CallFunc::create([&] { ended.push_back(frameNow()); })}));
+    });
+    while (startedIn == 0 && frameNow() < 100) h.frame();
+    ASSERT_EQ(startedIn, 11u);
+    EXPECT_EQ(mover->getPositionX(), 0) << "no time has passed for it yet";
+    h.frames(static_cast<unsigned>(c.frames - 1));
+    EXPECT_LT(mover->getPositionX(), kEndX);
+    EXPECT_TRUE(ended.empty());
+    h.frame();
+    EXPECT_EQ(mover->getPositionX(), kEndX);
+    EXPECT_EQ(ended, Frames{startedIn + c.frames});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scheduler, StartedInAFrame,
+    ::testing::Combine(
+        ::testing::Values(Starter::IntervalTimer, Starter::PerFrameUpdate, Starter::MainThreadTask),
+        ::testing::Values(StartedAction{"OneFrame", 1.0f / 60, 1}, StartedAction{"ThreeTenths", 0.3f, 18},
+                          // 1.5 frames: it ends on the first frame past its time.
+                          StartedAction{"NotAWholeNumberOfFrames", 0.025f, 2},
+                          StartedAction{"OneSecond", 1.0f, 60})),
+    [](const auto& info) { return starterName(std::get<0>(info.param)) + std::get<1>(info.param).name; });
+
+TEST_F(Schedules, ActionsRunBeforeATimerCallBackStillStepInItsFrame) {
+    // Only what the frame itself starts waits: an action running since before the frame, on the
+    // node the call-back starts another action on, keeps its pace.
+    Node* node = add();
+    Frames earlier, later;
+    node->runAction(Sequence::create(
+        {DelayTime::create(0.25f), CallFunc::create([&] { earlier.push_back(frameNow()); })}));
+    node->schedule(
+        "start",
+        [&](float) {
+            node->runAction(Sequence::create(
+                {DelayTime::create(0.1f), CallFunc::create([&] { later.push_back(frameNow()); })}));
+        },
+        0.1f, 0);
+    h.frames(30);
+    EXPECT_EQ(earlier, Frames{15});
+    EXPECT_EQ(later, Frames{12});
+}
+
+TEST_F(Schedules, ATimerStartedSequenceRunsItsOpeningCallBackInItsFrameAndTheRestOnTime) {
+    Node* node = add();
+    Frames calls;
+    auto record = [&] { return CallFunc::create([&] { calls.push_back(frameNow()); }); };
+    node->schedule(
+        "start",
+        [&](float) {
+            node->runAction(Sequence::create({record(), DelayTime::create(0.1f), record()}));
+        },
+        0.1f, 0);
+    h.frames(20);
+    EXPECT_EQ(calls, (Frames{6, 12}));
 }

@@ -1,5 +1,6 @@
 #pragma once
 // Runs the actions of all nodes, each frame, in the order their targets first got an action.
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -23,14 +24,24 @@ public:
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);
 
-    // Steps every action that was running when the frame began; actions added meanwhile wait for
-    // the next frame.
+    // The frame's own work begins: actions added from now on start at this frame's time, so their
+    // time runs from the next frame on. Whatever was added before (the scene taken over at the
+    // frame's start, touches and calls between frames) is stepped by this frame.
+    void beginFrame();
+    // Steps by dt every action added before the frame began. Those the frame's work added before this
+    // pass are shown as they stand at their start (a step of no time: first animation frame, opening
+    // call-backs); those added during the pass wait. Begins the frame if beginFrame was not called.
     void update(float dt);
 
 private:
+    struct Slot {
+        RefPtr<Action> action;
+        uint64_t addedInFrame;
+        bool addedDuringPass;
+    };
     struct Entry {
         Node* target = nullptr;
-        std::vector<RefPtr<Action>> actions;
+        std::vector<Slot> actions;
         bool paused = false;
         bool removed = false;
         bool hasHoles = false;
@@ -41,6 +52,8 @@ private:
 
     std::vector<Entry*> entries_;
     std::unordered_map<Node*, Entry*> byTarget_;
+    uint64_t frame_ = 0;
+    bool frameBegun_ = false;
     bool updating_ = false;
     bool needsCompact_ = false;
 };

@@ -55,7 +55,9 @@ public:
     void stopAnimation() { animating_ = false; }
     bool isAnimating() const { return animating_; }
 
-    // One frame of dt seconds. Virtual time always advances; the scene only while animating.
+    // One frame of dt seconds. Virtual time always advances; the scene only while animating. An
+    // action started by the frame's timers, updates or main-thread work first steps in the next
+    // frame, so it ends exactly its duration after the time of the frame that started it.
     void mainLoop(double dt);
     // Seconds since launch, as the sum of frame deltas.
     double getTotalTime() const { return totalTime_; }
