@@ -3,7 +3,6 @@
 // counters are the resident set and the heap in use after the first 10 cycles and after the last:
 // they are expected to be back at their level.
 #include <benchmark/benchmark.h>
-
 #include <malloc.h>
 #include <unistd.h>
 
@@ -20,6 +19,7 @@
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/GLES2Renderer.h"
+#include "engine/TextureCache.h"
 
 using namespace engine;
 
@@ -56,16 +56,19 @@ void BM_Cycles(benchmark::State& state, int gameId) {
         curAniIndex = 1;
         isFirstCome = false;
         Director::getInstance()->runWithScene(MainLayer::scene());
-        double rssSettled = 0, heapSettled = 0;
+        double rssSettled = 0, heapSettled = 0, glSettled = 0;
         for (int cycle = 1; cycle <= kCycles; ++cycle) {
             Director::getInstance()->replaceScene(LoadingLayer::initWithTargetLayer(AnimalGameScene, gameId));
             h.advance(kInGameSeconds);
             goToMainScreen();
             h.advance(kOnMainSeconds);
+            // The harness keeps every trace event it hears; the game does not.
+            h.clearTrace();
             if (cycle == kSettledCycles) {
                 malloc_trim(0);
                 rssSettled = residentMiB();
                 heapSettled = heapMiB();
+                glSettled = double(renderer.uploadedTextureCount());
             }
         }
         malloc_trim(0);
@@ -73,6 +76,9 @@ void BM_Cycles(benchmark::State& state, int gameId) {
         state.counters["rss_mib_at_200"] = residentMiB();
         state.counters["heap_mib_at_10"] = heapSettled;
         state.counters["heap_mib_at_200"] = heapMiB();
+        state.counters["gl_textures_at_10"] = glSettled;
+        state.counters["gl_textures_at_200"] = double(renderer.uploadedTextureCount());
+        state.counters["cached_textures_at_200"] = double(TextureCache::instance().size());
         Director::getInstance()->setRenderer(nullptr);
         Director::getInstance()->reset();
         WallClock::set(std::nullopt);
