@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Factory.h"
+#include "HostContract.h"
 #include "JNItools.h"
 #include "ZVHttpSingleton.h"
 #include "engine/Actions.h"
@@ -19,7 +20,6 @@ namespace {
 constexpr const char* kBoardPicture = "moreapp/more_board.png";
 constexpr const char* kDefaultIcon = "moreapp/more_icon_default.png";
 constexpr const char* kTapEffect = "moreapp/more.mp3";
-constexpr const char* kMoreAppsHostCall = "sendMSG_MoreAPPClick";
 
 constexpr int kBoardTag = 1;
 constexpr int kIconItemTag = 1;
@@ -177,5 +177,5 @@ void ZVMoreIconLayer::setTheIconImage(const std::string& picturePath) {
 void ZVMoreIconLayer::menuItemSelected(Ref* item) {
     AudioEngine::instance().playEffect(kTapEffect);
     auto* node = dynamic_cast<Node*>(item);
-    if (node && node->getTag() == kIconItemTag) JNItools::callJavaStaticVoidMathod(kMoreAppsHostCall);
+    if (node && node->getTag() == kIconItemTag) JNItools::callJavaStaticVoidMathod(hostcontract::kMoreAppsClick);
 }

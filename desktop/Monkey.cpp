@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "HostContract.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
 #include "engine/Node.h"
@@ -99,9 +100,10 @@ void Monkey::onTrace(const std::string& line) {
         const std::string scene = field(line, "scene"), layer = field(line, "layer");
         scenesEntered_.insert(scene == kPlainScene && !layer.empty() ? layer : scene);
     } else if (has(line, "\"ev\":\"host\"")) {
-        if (has(line, "\"call\":\"sendMSG_PlayVedio\""))
+        const std::string call = field(line, "call");
+        if (call == hostcontract::kPlayVideo)
             movieAsked_ = true;
-        if (has(line, "\"call\":\"sendMSG_ColoseAPPDialog\""))
+        if (call == hostcontract::kQuitDialog)
             quitAsked_ = true;
     } else if (has(line, "\"ev\":\"native\"")) {
         // Answered already, by the script or by the monkey.

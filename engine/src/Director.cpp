@@ -104,11 +104,12 @@ void Director::mainLoop(double dt) {
     ++totalFrames_;
     Trace::instance().setTime(totalTime_);
     if (!animating_ || ended_) return;
+    // From here on the frame's own work starts actions at its time, so they wait for the next
+    // frame's step: the incoming scene's entering as much as the timers. What a scene's build
+    // started before was started earlier and runs at once.
+    if (!paused_) actionManager_.beginFrame();
     if (next_) setNextScene();
     if (!paused_) {
-        // From here on the frame's own work starts actions at its time, so they wait for the next
-        // frame's step. The scene taken over just now is not such work: it was built before.
-        actionManager_.beginFrame();
         runMainThreadTasks();
         scheduler_.update(static_cast<float>(dt));
         actionManager_.update(static_cast<float>(dt));

@@ -177,8 +177,10 @@ size_t RunnerSession::send(const std::string& command) {
         TraceEvent e;
         e.line = std::move(line);
         e.json.Parse(e.line.c_str());
+        // The dump closing the step stamps the time it reached; the step's own events came before
+        // it and only tell the time when the runner ended without one.
         if (e.has("t"))
-            now_ = e.t();
+            now_ = std::max(now_, e.t());
         events_.push_back(std::move(e));
     }
     return mark;

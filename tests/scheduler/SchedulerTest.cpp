@@ -331,3 +331,44 @@ TEST_F(Schedules, ATimerStartedSequenceRunsItsOpeningCallBackInItsFrameAndTheRes
     h.frames(20);
     EXPECT_EQ(calls, (Frames{6, 12}));
 }
+
+// A node that runs its start as it enters the stage.
+struct Entering : Node {
+    std::function<void()> onEntered;
+    void onEnter() override {
+        Node::onEnter();
+        if (onEntered)
+            onEntered();
+    }
+};
+
+TEST_F(Schedules, AnActionStartedAsASceneEntersEndsExactlyItsDurationAfterThatFrame) {
+    for (const StartedAction& c :
+         {StartedAction{"OneFrame", 1.0f / 60, 1}, StartedAction{"ThreeTenths", 0.3f, 18},
+          StartedAction{"OneSecond", 1.0f, 60}}) {
+        SCOPED_TRACE(c.name);
+        constexpr float kEndX = 60;
+        auto scene = Scene::create();
+        auto entering = makeRef<Entering>();
+        auto mover = Node::create();
+        Node* moving = mover.get();
+        uint64_t enteredIn = 0;
+        Frames ended;
+        entering->onEntered = [&] {
+            enteredIn = frameNow();
+            moving->runAction(Sequence::create({MoveTo::create(c.seconds, {kEndX, 0}),
+                                                CallFunc::create([&] { ended.push_back(frameNow()); })}));
+        };
+        entering->addChild(mover);
+        scene->addChild(entering);
+        Director::getInstance()->replaceScene(scene);
+        h.frame();
+        ASSERT_NE(enteredIn, 0u);
+        EXPECT_EQ(moving->getPositionX(), 0) << "no time has passed for it yet";
+        h.frames(static_cast<unsigned>(c.frames - 1));
+        EXPECT_TRUE(ended.empty());
+        h.frame();
+        EXPECT_EQ(moving->getPositionX(), kEndX);
+        EXPECT_EQ(ended, Frames{enteredIn + c.frames});
+    }
+}

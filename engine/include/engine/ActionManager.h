@@ -24,9 +24,10 @@ public:
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);
 
-    // The frame's own work begins: actions added from now on start at this frame's time, so their
-    // time runs from the next frame on. Whatever was added before (the scene taken over at the
-    // frame's start, touches and calls between frames) is stepped by this frame.
+    // The frame's own work begins: actions added from now on (the incoming scene entering, tasks,
+    // updates, timers) start at this frame's time, so their time runs from the next frame on.
+    // Whatever was added before (a scene's build, touches and calls between frames) is stepped by
+    // this frame.
     void beginFrame();
     // Steps by dt every action added before the frame began. Those the frame's work added before this
     // pass are shown as they stand at their start (a step of no time: first animation frame, opening
