@@ -1,11 +1,12 @@
 // Memory over scene changes: main screen → game (through the loading scene) → main screen, 200
-// times for each game of the loader's table, drawn through the GL ES 2 renderer offscreen. The
-// counters are the resident set and the heap in use after the first 10 cycles and after the last:
-// they are expected to be back at their level.
+// times (TUFFLES_CYCLES) for each game of the loader's table, drawn through the GL ES 2 renderer offscreen.
+// The counters are the resident set and the heap in use after the first 10 cycles and after the last: they
+// are expected to be back at their level.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -25,7 +26,7 @@ using namespace engine;
 
 namespace {
 
-constexpr int kCycles = 200;
+constexpr int kDefaultCycles = 200;
 constexpr int kSettledCycles = 10;
 constexpr double kInGameSeconds = 1.5;
 constexpr double kOnMainSeconds = 1.0;
@@ -38,11 +39,21 @@ double residentMiB() {
     return double(resident) * double(sysconf(_SC_PAGESIZE)) / kMiB;
 }
 
-double heapMiB() { return double(mallinfo2().uordblks) / kMiB; }
+// TUFFLES_CYCLES shortens a run, e.g. under a heap profiler.
+int cycleCount() {
+    const char* value = std::getenv("TUFFLES_CYCLES");
+    int cycles = value ? std::atoi(value) : 0;
+    return cycles > kSettledCycles ? cycles : kDefaultCycles;
+}
+
+double heapMiB() {
+    return double(mallinfo2().uordblks) / kMiB;
+}
 
 void BM_Cycles(benchmark::State& state, int gameId) {
     std::string why;
-    auto gl = tuffles::GlContext::openOffscreen(int(Director::kDesignWidth), int(Director::kDesignHeight), why);
+    auto gl =
+        tuffles::GlContext::openOffscreen(int(Director::kDesignWidth), int(Director::kDesignHeight), why);
     if (!gl) {
         state.SkipWithError(("no GL context: " + why).c_str());
         return;
@@ -57,7 +68,8 @@ void BM_Cycles(benchmark::State& state, int gameId) {
         isFirstCome = false;
         Director::getInstance()->runWithScene(MainLayer::scene());
         double rssSettled = 0, heapSettled = 0, glSettled = 0;
-        for (int cycle = 1; cycle <= kCycles; ++cycle) {
+        const int cycles = cycleCount();
+        for (int cycle = 1; cycle <= cycles; ++cycle) {
             Director::getInstance()->replaceScene(LoadingLayer::initWithTargetLayer(AnimalGameScene, gameId));
             h.advance(kInGameSeconds);
             goToMainScreen();
@@ -73,12 +85,12 @@ void BM_Cycles(benchmark::State& state, int gameId) {
         }
         malloc_trim(0);
         state.counters["rss_mib_at_10"] = rssSettled;
-        state.counters["rss_mib_at_200"] = residentMiB();
+        state.counters["rss_mib_at_end"] = residentMiB();
         state.counters["heap_mib_at_10"] = heapSettled;
-        state.counters["heap_mib_at_200"] = heapMiB();
+        state.counters["heap_mib_at_end"] = heapMiB();
         state.counters["gl_textures_at_10"] = glSettled;
-        state.counters["gl_textures_at_200"] = double(renderer.uploadedTextureCount());
-        state.counters["cached_textures_at_200"] = double(TextureCache::instance().size());
+        state.counters["gl_textures_at_end"] = double(renderer.uploadedTextureCount());
+        state.counters["cached_textures_at_end"] = double(TextureCache::instance().size());
         Director::getInstance()->setRenderer(nullptr);
         Director::getInstance()->reset();
         WallClock::set(std::nullopt);
@@ -88,8 +100,9 @@ void BM_Cycles(benchmark::State& state, int gameId) {
 const bool kRegistered = [] {
     for (const AnimalGame& game : animalGames())
         if (game.build)
-            benchmark::RegisterBenchmark(("Cycles/" + std::string(game.eventName)).c_str(),
-                                         [id = toInt(game.id)](benchmark::State& state) { BM_Cycles(state, id); })
+            benchmark::RegisterBenchmark(
+                ("Cycles/" + std::string(game.eventName)).c_str(),
+                [id = toInt(game.id)](benchmark::State& state) { BM_Cycles(state, id); })
                 ->Iterations(1)
                 ->Unit(benchmark::kSecond);
     return true;

@@ -316,6 +316,10 @@ void GLES2Renderer::endFrame() {
     flush();
     batch_ = {};
     lastStats_ = stats_;
+    // The frame goes to the GL now. A swap would send it too, but a surface nobody swaps (offscreen,
+    // read back only now and then) otherwise queues every frame, and every picture deleted meanwhile,
+    // in the driver without bound.
+    glFlush();
 }
 
 void GLES2Renderer::prepareTexture(Texture2D* texture) {
