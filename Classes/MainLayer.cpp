@@ -9,6 +9,7 @@
 #include "HostContract.h"
 #include "JNItools.h"
 #include "LoadingLayer.h"
+#include "PreloadList.h"
 #include "SharedNames.h"
 #include "ZVMoreIconLayer.h"
 #include "engine/Actions.h"
@@ -395,6 +396,9 @@ void MainLayer::onEnter() {
     Layer::onEnter();
     setTouchEnabled(true);
     if (!isFirstCome) AudioEngine::instance().playBackgroundMusic(kMainMusic, true);
+    // A tap on an animal, the cave or the castle opens the loading scene: its pictures are decoded
+    // ahead.
+    preloadPicturesFor(kPreloadLoaderKey);
 }
 
 void MainLayer::onExit() {

@@ -10,6 +10,8 @@
 
 inline constexpr const char* kPreloadListFile = "preload-pictures.json";
 inline constexpr const char* kPreloadMainScreenKey = "main";
+// The loading scene's own pictures, decoded while the main screen shows, before a tap opens it.
+inline constexpr const char* kPreloadLoaderKey = "loader";
 
 // "1/101" for the lion game, "4/0" for the maze.
 std::string preloadKey(TargetScenes targetScene, int wayToInToLayer);

@@ -158,15 +158,22 @@ void BM_OpenGame(benchmark::State& state, TargetScenes scene, int gameId) {
     report(state, changes);
 }
 
-// From a settled game back to a new main screen, as the win screen's home button goes.
-void BM_BackToMainScreen(benchmark::State& state, int gameId) {
+// From a settled game back to a new main screen, as the win screen's home button goes. The game is
+// opened alone (as `--open` does) or from a settled main screen, as a child comes to it.
+void BM_BackToMainScreen(benchmark::State& state, int gameId, bool fromMainScreen) {
     tuffles::GlContext* gl = nullptr;
     if (!haveGl(state, gl))
         return;
     std::vector<SceneChange> changes;
     for (auto _ : state) {
         DrawnSession s(*gl);
-        Director::getInstance()->runWithScene(LoadingLayer::initWithTargetLayer(AnimalGameScene, gameId));
+        if (fromMainScreen) {
+            Director::getInstance()->runWithScene(MainLayer::scene());
+            s.h.advance(kSettleSeconds);
+            Director::getInstance()->replaceScene(LoadingLayer::initWithTargetLayer(AnimalGameScene, gameId));
+        } else {
+            Director::getInstance()->runWithScene(LoadingLayer::initWithTargetLayer(AnimalGameScene, gameId));
+        }
         s.h.advance(kSettleSeconds);
         auto change = timeChange(
             s, [] { goToMainScreen(); }, 1);
@@ -230,7 +237,8 @@ const bool kRegistered = [] {
     };
     add("FirstMainScreen", [](benchmark::State& state) { BM_FirstMainScreen(state); });
     // The floor: what a frame costs the GL with nothing in it.
-    add("DrawnFrame/empty", [](benchmark::State& state) { BM_DrawnFrame(state, [] { return Scene::create(); }); });
+    add("DrawnFrame/empty",
+        [](benchmark::State& state) { BM_DrawnFrame(state, [] { return Scene::create(); }); });
     add("DrawnFrame/main",
         [](benchmark::State& state) { BM_DrawnFrame(state, [] { return MainLayer::scene(); }); });
     for (const AnimalGame& game : animalGames()) {
@@ -240,7 +248,9 @@ const bool kRegistered = [] {
         std::string name = game.eventName;
         add("OpenGame/" + name, [id](benchmark::State& state) { BM_OpenGame(state, AnimalGameScene, id); });
         add("BackToMainScreen/from-" + name,
-            [id](benchmark::State& state) { BM_BackToMainScreen(state, id); });
+            [id](benchmark::State& state) { BM_BackToMainScreen(state, id, false); });
+        add("BackToMainScreen/via-main-from-" + name,
+            [id](benchmark::State& state) { BM_BackToMainScreen(state, id, true); });
         SceneFactory build = game.build;
         if (!build)
             continue;

@@ -31,11 +31,14 @@ void TexturePreloader::preload(const std::vector<std::string>& fileNames) {
     const TextureCache& cache = TextureCache::instance();
     std::vector<Job> batch;
     for (const auto& name : fileNames) {
-        if (cache.textureForKey(name))
-            continue;
         std::string fullPath = FileUtils::instance().fullPathFor(name);
-        if (!fullPath.empty())
-            batch.push_back(Job{name, std::move(fullPath), nullptr, false, false});
+        if (fullPath.empty())
+            continue;
+        // A picture the cache has is held as it is: should the cache drop it as unused before the
+        // scene asks for it (a game's cleanup as it leaves), it is neither decoded nor uploaded again.
+        RefPtr<Texture2D> cached(cache.textureForKey(name));
+        bool fromCache = cached != nullptr;
+        batch.push_back(Job{name, std::move(fullPath), std::move(cached), fromCache, false, fromCache});
     }
     std::vector<RefPtr<Texture2D>> dropped;  // released outside the lock
     {
@@ -53,7 +56,8 @@ void TexturePreloader::preload(const std::vector<std::string>& fileNames) {
         for (auto& job : batch) {
             if (jobs_.contains(job.fileName))
                 continue;
-            queue_.push_back(job.fileName);
+            if (!job.fromCache)
+                queue_.push_back(job.fileName);
             jobs_.emplace(job.fileName, std::move(job));
         }
         if (!queue_.empty())
@@ -118,7 +122,7 @@ size_t TexturePreloader::readyCount() const {
     std::lock_guard lock(mutex_);
     size_t ready = 0;
     for (const auto& [name, job] : jobs_)
-        if (job.done && job.texture)
+        if (job.done && job.texture && !job.fromCache)
             ++ready;
     return ready;
 }

@@ -28,11 +28,12 @@ std::string pngOf(uint8_t red, int side = 8) {
 
 // Until the worker has decoded n pictures: the worker has no deadline, the test's time-out bounds it.
 void waitForReady(size_t n) {
-    while (TexturePreloader::instance().readyCount() < n) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (TexturePreloader::instance().readyCount() < n)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 class Preloader : public ::testing::Test {
-protected:
+  protected:
     TempDir dir;
     Harness h{{dir.path()}};
     TexturePreloader& preloader = TexturePreloader::instance();
@@ -80,6 +81,24 @@ TEST_F(Preloader, CachedPicturesAreNotDecodedAgainAndANewBatchDropsTheLast) {
     EXPECT_EQ(preloader.readyCount(), 1u);
     ASSERT_NE(TextureCache::instance().addImage("c.png"), nullptr);
     EXPECT_EQ(preloader.readyCount(), 0u);
+}
+
+TEST_F(Preloader, ACachedPictureDroppedBeforeTheSceneAsksIsTheSameTextureAgain) {
+    std::string path = dir.write("pics/kept.png", pngOf(40));
+    Texture2D* cached = TextureCache::instance().addImage("pics/kept.png");
+    ASSERT_NE(cached, nullptr);
+    const uint64_t id = cached->id();
+    preloader.preload({"pics/kept.png"});
+    // A game's cleanup on its way out drops the picture from the cache; the file changes meanwhile.
+    TextureCache::instance().removeTextureForKey("pics/kept.png");
+    std::ofstream(path, std::ios::trunc) << "not a picture any more";
+    Texture2D* again = TextureCache::instance().addImage("pics/kept.png");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->id(), id) << "neither decoded nor uploaded again";
+    EXPECT_TRUE(h.events("missing").empty()) << h.traceText();
+    // Taken: the next purge frees it as before.
+    TextureCache::instance().removeUnusedTextures();
+    EXPECT_EQ(TextureCache::instance().textureForKey("pics/kept.png"), nullptr);
 }
 
 TEST_F(Preloader, AskingBeforeTheWorkerGotToItDecodesOnTheSpot) {

@@ -10,6 +10,7 @@
 #include "GameTable.h"
 #include "Harness.h"
 #include "LoadingLayer.h"
+#include "MainLayer.h"
 #include "PreloadList.h"
 #include "engine/Director.h"
 #include "engine/TextureCache.h"
@@ -68,6 +69,28 @@ TEST(Preload, EveryGameFindsThePicturesItAsksForDecodedAhead) {
         EXPECT_EQ(TexturePreloader::instance().readyCount(), unasked);
         EXPECT_TRUE(h.events("missing").empty()) << h.traceText();
     }
+}
+
+TEST(Preload, TheLoadingScenesPicturesAreDecodedWhileTheMainScreenShows) {
+    Harness h;
+    isFirstCome = false;
+    std::vector<std::string> listed = picturesToPreload(kPreloadLoaderKey);
+    ASSERT_FALSE(listed.empty()) << "the build lists the loading scene's pictures";
+    Director::getInstance()->runWithScene(MainLayer::scene());
+    h.frames(1);
+    size_t ahead = 0;
+    for (const auto& name : listed)
+        if (!TextureCache::instance().textureForKey(name))
+            ++ahead;
+    ASSERT_GT(ahead, 0u) << "the main screen shows none of the loading scene's own pictures";
+    // The worker has no deadline; the test's time-out bounds it.
+    while (TexturePreloader::instance().readyCount() < ahead)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    auto loading = LoadingLayer::initWithTargetLayer(AnimalGameScene, toInt(animalGames().front().id));
+    ASSERT_NE(loading, nullptr);
+    EXPECT_EQ(TexturePreloader::instance().readyCount(), 0u) << "the loading scene took every one";
+    for (const auto& name : listed) EXPECT_NE(TextureCache::instance().textureForKey(name), nullptr) << name;
+    EXPECT_TRUE(h.events("missing").empty()) << h.traceText();
 }
 
 }  // namespace

@@ -82,6 +82,13 @@ std::set<std::string> picturesOfFirstScene(const std::function<RefPtr<Scene>()>&
     return cachedPictures();
 }
 
+// The pictures a scene asks for while it is built, before it runs.
+std::set<std::string> picturesOfBuild(const std::function<RefPtr<Scene>()>& build, uint32_t seed) {
+    freshEngine(seed);
+    RefPtr<Scene> scene = build();
+    return cachedPictures();
+}
+
 void addEntry(std::string& out, const std::string& key, const std::set<std::string>& pictures) {
     if (out.size() > 2)
         out += ",\n";
@@ -135,6 +142,10 @@ int main(int argc, char** argv) {
                               seed);
         });
     }
+    if (const AnimalGame* first = animalGames().empty() ? nullptr : &animalGames().front())
+        scan(kPreloadLoaderKey, [id = toInt(first->id)](uint32_t seed) {
+            return picturesOfBuild([id] { return LoadingLayer::initWithTargetLayer(AnimalGameScene, id); }, seed);
+        });
     scan(kPreloadMainScreenKey, [](uint32_t seed) { return picturesOfFirstScene(&MainLayer::scene, seed); });
     out += "\n}\n";
     freshEngine(0);

@@ -18,13 +18,14 @@ namespace engine {
 class Renderer;
 
 class TexturePreloader {
-public:
+  public:
     static TexturePreloader& instance();
     ~TexturePreloader();
 
     // Starts decoding the pictures that are not in the texture cache yet, in this order, in place
-    // of what an earlier batch left. Names as the game asks for them; missing files are left to the
-    // cache to report when asked for.
+    // of what an earlier batch left; those the cache has are held until taken or replaced, so that a
+    // purge of unused textures meanwhile costs no decode. Names as the game asks for them; missing
+    // files are left to the cache to report when asked for.
     void preload(const std::vector<std::string>& fileNames);
     // The picture decoded from the file found at fullPath, waiting for the worker when it is decoding
     // it now; null when it was not asked for, is still queued (taken off the queue: the caller decodes
@@ -36,10 +37,10 @@ public:
     // Drops every result and queued picture, once the worker has finished the one in hand.
     void clear();
 
-    // Decoded pictures waiting to be taken (for tests and benches).
+    // Pictures decoded here and waiting to be taken (for tests and benches).
     size_t readyCount() const;
 
-private:
+  private:
     TexturePreloader() = default;
     struct Job {
         std::string fileName;
@@ -47,6 +48,7 @@ private:
         RefPtr<Texture2D> texture;  // null until decoded, and for a picture that does not decode
         bool done = false;
         bool prepared = false;
+        bool fromCache = false;  // held as the cache had it, not decoded here
     };
     void startWorker();
     void work();
