@@ -108,7 +108,21 @@ std::optional<SceneChange> timeChange(DrawnSession& s, const std::function<void(
     return std::nullopt;
 }
 
+// The machine may be shared: the median beside the worst shows what a load spike added.
+double median(std::vector<double> values) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    size_t mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
 void report(benchmark::State& state, const std::vector<SceneChange>& changes) {
+    std::vector<double> leaves, builds;
+    for (const auto& c : changes) {
+        leaves.push_back(c.leaveSeconds);
+        builds.push_back(c.buildSeconds);
+    }
     double leave = 0, build = 0, firstDraw = 0, worst = 0;
     for (const auto& c : changes) {
         leave = std::max(leave, c.leaveSeconds);
@@ -116,9 +130,12 @@ void report(benchmark::State& state, const std::vector<SceneChange>& changes) {
         firstDraw = std::max(firstDraw, c.firstDrawSeconds);
         worst = std::max(worst, c.worstAfterSeconds);
     }
-    if (leave > 0)
+    if (leave > 0) {
         state.counters["leave_ms_max"] = leave * kMs;
+        state.counters["leave_ms_median"] = median(leaves) * kMs;
+    }
     state.counters["build_ms_max"] = build * kMs;
+    state.counters["build_ms_median"] = median(builds) * kMs;
     state.counters["first_draw_ms_max"] = firstDraw * kMs;
     state.counters["worst_after_ms_max"] = worst * kMs;
 }
