@@ -2,7 +2,9 @@
 // GL here): the wall time of the frame in which a game's scene is built, of the frame that first
 // draws it and of the worst frame in the second after; for every game in the loader's table, for the
 // main screen the win screen goes back to, and for the first main screen after the intro movie. Each
-// frame counts once the GL has drawn it. The steady drawn frame of each scene is measured beside.
+// frame counts once the GL has drawn it. From the tap on, frames come at 60 a second as on a device,
+// so that work left to other threads has the wall time it has there. The steady drawn frame of each
+// scene is measured beside.
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
@@ -11,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "GameTable.h"
@@ -29,6 +32,7 @@ using namespace engine;
 namespace {
 
 constexpr unsigned kFramesPerSecond = 60;
+constexpr auto kFrameDuration = std::chrono::nanoseconds(1'000'000'000 / kFramesPerSecond);
 constexpr double kSettleSeconds = 2.0;
 // Well past the loading scene's 0.6 s.
 constexpr unsigned kMaxLoadingFrames = 120;
@@ -70,10 +74,18 @@ class DrawnSession {
         glFinish();
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    // The worst of n frames.
+    // A timed frame, then the rest of its 1/60 s as a device's display waits for it: the preloader's
+    // worker gets the wall time it has on a device (the loading scene's 0.6 s are 0.6 s).
+    double pacedFrame(const std::function<void()>& before = {}) {
+        auto start = std::chrono::steady_clock::now();
+        double seconds = timedFrame(before);
+        std::this_thread::sleep_until(start + kFrameDuration);
+        return seconds;
+    }
+    // The worst of n paced frames.
     double worstOf(unsigned n) {
         double worst = 0;
-        for (unsigned i = 0; i < n; ++i) worst = std::max(worst, timedFrame());
+        for (unsigned i = 0; i < n; ++i) worst = std::max(worst, pacedFrame());
         return worst;
     }
 
@@ -93,9 +105,9 @@ struct SceneChange {
 std::optional<SceneChange> timeChange(DrawnSession& s, const std::function<void()>& start,
                                       unsigned maxFrames) {
     Scene* before = Director::getInstance()->getRunningScene();
-    double previous = s.timedFrame(start);
+    double previous = s.pacedFrame(start);
     for (unsigned i = 0; i < maxFrames; ++i) {
-        double t = s.timedFrame();
+        double t = s.pacedFrame();
         if (Director::getInstance()->getRunningScene() != before) {
             SceneChange change;
             change.buildSeconds = previous;
