@@ -65,6 +65,12 @@ class DrawnSession {
         WallClock::set(std::nullopt);
     }
 
+    // Frames as fast as they come, then the GL drained: whatever they left queued in the driver is
+    // not paid by the next timed frame.
+    void settle() {
+        h.advance(kSettleSeconds);
+        glFinish();
+    }
     // One frame, with whatever happens before it (a touch, a call), in seconds of wall time.
     double timedFrame(const std::function<void()>& before = {}) {
         auto start = std::chrono::steady_clock::now();
@@ -170,7 +176,7 @@ void BM_OpenGame(benchmark::State& state, TargetScenes scene, int gameId) {
     for (auto _ : state) {
         DrawnSession s(*gl);
         Director::getInstance()->runWithScene(MainLayer::scene());
-        s.h.advance(kSettleSeconds);
+        s.settle();
         // The tap's frame builds the loading scene; the next one puts it in place of the main screen.
         double leave = s.timedFrame(
             [&] { Director::getInstance()->replaceScene(LoadingLayer::initWithTargetLayer(scene, gameId)); });
@@ -198,12 +204,12 @@ void BM_BackToMainScreen(benchmark::State& state, int gameId, bool fromMainScree
         DrawnSession s(*gl);
         if (fromMainScreen) {
             Director::getInstance()->runWithScene(MainLayer::scene());
-            s.h.advance(kSettleSeconds);
+            s.settle();
             Director::getInstance()->replaceScene(LoadingLayer::initWithTargetLayer(AnimalGameScene, gameId));
         } else {
             Director::getInstance()->runWithScene(LoadingLayer::initWithTargetLayer(AnimalGameScene, gameId));
         }
-        s.h.advance(kSettleSeconds);
+        s.settle();
         auto change = timeChange(
             s, [] { goToMainScreen(); }, 1);
         if (!change) {
@@ -226,7 +232,7 @@ void BM_FirstMainScreen(benchmark::State& state) {
         DrawnSession s(*gl);
         isFirstCome = true;
         NativeEntry::surfaceCreated(int(Director::kDesignWidth), int(Director::kDesignHeight));
-        s.h.advance(kSettleSeconds);
+        s.settle();
         auto change = timeChange(
             s, [] { NativeEntry::nativePlayMovieEnd(); }, 1);
         if (!change) {
@@ -246,7 +252,7 @@ void BM_DrawnFrame(benchmark::State& state, const std::function<RefPtr<Scene>()>
         return;
     DrawnSession s(*gl);
     Director::getInstance()->runWithScene(build());
-    s.h.advance(kSettleSeconds);
+    s.settle();
     for (auto _ : state) state.SetIterationTime(s.timedFrame());
     RenderStats stats = s.renderer.lastFrameStats();
     state.counters["draw_calls"] = stats.drawCalls;
