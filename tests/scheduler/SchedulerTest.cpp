@@ -268,7 +268,9 @@ class StartedInAFrame : public Schedules,
 };
 
 TEST_P(StartedInAFrame, AnActionEndsExactlyItsDurationAfterTheFrameItWasStartedIn) {
-    const auto& [starter, c] = GetParam();
+    // Named copies rather than a structured binding: lambdas below capture them.
+    const Starter starter = std::get<0>(GetParam());
+    const StartedAction c = std::get<1>(GetParam());
     constexpr float kEndX = 60;
     Node* mover = add();
     uint64_t startedIn = 0;
