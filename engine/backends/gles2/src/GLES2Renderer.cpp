@@ -6,6 +6,10 @@
 #include <cstddef>
 #include <cstring>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "GlProgram.h"
 #include "GlTextures.h"
 #include "engine/Director.h"
@@ -43,6 +47,29 @@ void main() {
 }
 )";
 
+// For quads whose colour is plain white at full opacity: the texture as it is. Multiplying by 1.0 changes
+// no bit, so the pixels are those of the textured program, with four fewer values to interpolate and
+// one multiply less for every pixel.
+const char* const kUntintedVertexShader = R"(
+attribute vec2 a_position;
+attribute vec2 a_texCoord;
+uniform vec4 u_projection;
+varying vec2 v_texCoord;
+void main() {
+    gl_Position = vec4(a_position * u_projection.xy + u_projection.zw, 0.0, 1.0);
+    v_texCoord = a_texCoord;
+}
+)";
+
+const char* const kUntintedFragmentShader = R"(
+precision mediump float;
+varying vec2 v_texCoord;
+uniform sampler2D u_texture;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_texCoord);
+}
+)";
+
 const char* const kSolidFragmentShader = R"(
 precision mediump float;
 varying vec4 v_color;
@@ -65,6 +92,14 @@ void setProjection(const GlProgram& program) {
 bool replacesWhenOpaque(BlendFunc blend) {
     return (blend.src == kBlendOne || blend.src == kBlendSrcAlpha) &&
            (blend.dst == kBlendZero || blend.dst == kBlendOneMinusSrcAlpha);
+}
+
+bool allWhite(const Quad* quads, size_t count) {
+    for (size_t i = 0; i < count; ++i)
+        for (const Vertex* v : {&quads[i].bl, &quads[i].br, &quads[i].tl, &quads[i].tr})
+            if ((v->color.r & v->color.g & v->color.b & v->color.a) != 255)
+                return false;
+    return true;
 }
 
 bool allOpaque(const Quad* quads, size_t count) {
@@ -132,9 +167,25 @@ bool texelForPixel(const Quad& q, float texelsWide, float texelsHigh, float pixe
            std::fabs(std::fabs(y1 - y0) - std::fabs(v1 - v0)) <= kPixelSlack;
 }
 
+// A software GL builds megabytes of working memory for every large draw and frees it once the draw is
+// binned. glibc gives such blocks back to the system at once (unmapped, or trimmed off the top of the
+// heap), so the next frame faults every page in again, which costs more than the drawing itself. Up
+// to these sizes the memory stays with the process and is reused frame after frame.
+void keepFrameWorkingMemory() {
+#if defined(__GLIBC__)
+    static const bool kept = [] {
+        constexpr int kLargestHeapBlock = 32 << 20;  // glibc's ceiling for this threshold
+        constexpr int kKeptAtTop = 64 << 20;
+        return mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock) == 1 && mallopt(M_TRIM_THRESHOLD, kKeptAtTop) == 1;
+    }();
+    (void)kept;
+#endif
+}
+
 }  // namespace
 
 GLES2Renderer::GLES2Renderer() : textures_(std::make_unique<GlTextures>()) {
+    keepFrameWorkingMemory();
     pending_.reserve(1024);
     createGlObjects();
 }
@@ -148,11 +199,13 @@ GLES2Renderer::~GLES2Renderer() {
 
 void GLES2Renderer::createGlObjects() {
     textured_ = std::make_unique<GlProgram>("textured", kVertexShader, kTexturedFragmentShader);
+    untinted_ = std::make_unique<GlProgram>("untinted", kUntintedVertexShader, kUntintedFragmentShader);
     solid_ = std::make_unique<GlProgram>("solid", kVertexShader, kSolidFragmentShader);
-    if (textured_->valid()) {
-        setProjection(*textured_);
-        glUniform1i(textured_->textureUniform(), 0);
-    }
+    for (GlProgram* program : {textured_.get(), untinted_.get()})
+        if (program->valid()) {
+            setProjection(*program);
+            glUniform1i(program->textureUniform(), 0);
+        }
     if (solid_->valid())
         setProjection(*solid_);
 
@@ -233,7 +286,7 @@ void GLES2Renderer::drawQuads(Texture2D* texture, BlendFunc blend, const Quad* q
         return;
     // Opaque quads replace what is behind them: drawn without blending, the pixels are the same and
     // the GL reads no framebuffer.
-    bool opaque = opaqueShortcuts_ && (!texture || texture->isOpaque()) && replacesWhenOpaque(blend) &&
+    bool opaque = shortcuts_ && (!texture || texture->isOpaque()) && replacesWhenOpaque(blend) &&
                   allOpaque(quads, count);
     if (clearPending_) {
         if (opaque && coversDesignArea(quads[0])) {
@@ -246,7 +299,7 @@ void GLES2Renderer::drawQuads(Texture2D* texture, BlendFunc blend, const Quad* q
     if (!pending_.empty() &&
         (texture != batch_.texture.get() || !(blend == batch_.blend) || opaque != batch_.opaque))
         flush();
-    bool exact = opaqueShortcuts_ && texture;
+    bool exact = shortcuts_ && texture;
     if (exact) {
         const float texW = float(texture->getPixelsWide()), texH = float(texture->getPixelsHigh());
         const float sx = float(viewportWidth_) / Director::kDesignWidth;
@@ -254,6 +307,8 @@ void GLES2Renderer::drawQuads(Texture2D* texture, BlendFunc blend, const Quad* q
         for (size_t i = 0; i < count && exact; ++i) exact = texelForPixel(quads[i], texW, texH, sx, sy);
     }
     batch_.texelForPixel = (pending_.empty() || batch_.texelForPixel) && exact;
+    // A tinted quad joining the batch makes the whole batch tinted rather than splitting it.
+    batch_.untinted = (pending_.empty() || batch_.untinted) && shortcuts_ && texture && allWhite(quads, count);
     batch_.texture = texture;
     batch_.blend = blend;
     batch_.opaque = opaque;
@@ -288,7 +343,7 @@ void GLES2Renderer::applyBlend(const Batch& batch) {
 void GLES2Renderer::flush() {
     if (pending_.empty())
         return;
-    const GlProgram& program = batch_.texture ? *textured_ : *solid_;
+    const GlProgram& program = !batch_.texture ? *solid_ : batch_.untinted && untinted_->valid() ? *untinted_ : *textured_;
     GLuint handle = batch_.texture ? textures_->handleFor(batch_.texture.get()) : 0;
     if (program.valid() && (!batch_.texture || handle)) {
         program.use();
@@ -307,6 +362,8 @@ void GLES2Renderer::flush() {
             stats_.opaqueQuads += static_cast<unsigned>(pending_.size());
         if (batch_.texelForPixel)
             stats_.nearestQuads += static_cast<unsigned>(pending_.size());
+        if (&program == untinted_.get())
+            stats_.untintedQuads += static_cast<unsigned>(pending_.size());
     }
     pending_.clear();
 }
@@ -329,6 +386,7 @@ void GLES2Renderer::prepareTexture(Texture2D* texture) {
 
 void GLES2Renderer::invalidateContext() {
     textured_->forget();
+    untinted_->forget();
     solid_->forget();
     vertexBuffer_ = 0;
     indexBuffer_ = 0;

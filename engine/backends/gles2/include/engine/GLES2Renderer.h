@@ -23,6 +23,8 @@ struct RenderStats {
     unsigned clearsSkipped = 0;
     // Quads sampled texel for pixel, with nearest filtering.
     unsigned nearestQuads = 0;
+    // Quads drawn by the program that leaves out the colour (every corner plain white).
+    unsigned untintedQuads = 0;
 };
 
 class GLES2Renderer : public Renderer {
@@ -39,9 +41,10 @@ class GLES2Renderer : public Renderer {
     // colour at full opacity, under a blend that then replaces) are drawn with blending off, and the
     // frame's clear is left out when such a quad covering the whole screen comes first; upright
     // pictures drawn texel for pixel on whole pixels are sampled nearest instead of bilinear (which
-    // would read the same texel). Off: every quad blended and filtered after a full clear, the
-    // reference the shortcuts give the same pixels as.
-    void setOpaqueShortcuts(bool on) { opaqueShortcuts_ = on; }
+    // would read the same texel); batches whose every corner is plain white are drawn without the
+    // colour multiply. Off: every quad blended, filtered and tinted after a full clear, the reference
+    // the shortcuts give the same pixels as.
+    void setShortcuts(bool on) { shortcuts_ = on; }
 
     void beginFrame() override;
     void drawQuads(Texture2D* texture, BlendFunc blend, const Quad* quads, size_t count) override;
@@ -69,6 +72,7 @@ class GLES2Renderer : public Renderer {
         BlendFunc blend;
         bool opaque = false;         // drawn with blending off
         bool texelForPixel = false;  // every quad samples texel centres only: nearest filtering
+        bool untinted = false;       // every corner plain white: drawn without the colour
     };
     void createGlObjects();
     void clearIfPending();
@@ -77,6 +81,7 @@ class GLES2Renderer : public Renderer {
     void viewportFromDirector();
 
     std::unique_ptr<GlProgram> textured_;
+    std::unique_ptr<GlProgram> untinted_;
     std::unique_ptr<GlProgram> solid_;
     std::unique_ptr<GlTextures> textures_;
     unsigned vertexBuffer_ = 0;
@@ -89,7 +94,7 @@ class GLES2Renderer : public Renderer {
     bool haveBlendFunc_ = false;
     BlendFunc currentBlend_;
     bool clearPending_ = false;
-    bool opaqueShortcuts_ = true;
+    bool shortcuts_ = true;
     int viewportWidth_ = 0, viewportHeight_ = 0;
     bool fixedViewport_ = false;
     Color4B clearColor_{0, 0, 0, 255};

@@ -1,6 +1,7 @@
-// Opaque quads drawn without blending and the clear left out under a full-screen opaque picture: the
-// same pixels as blending everything after a full clear, on made-up scenes and on every scene of the
-// tour.
+// Opaque quads drawn without blending, the clear left out under a full-screen opaque picture, nearest
+// sampling where it reads what bilinear reads, and untinted batches drawn without the colour: the same
+// pixels as blending, filtering and tinting everything after a full clear, on made-up scenes and on
+// every scene of the tour.
 #include <filesystem>
 
 #include "HeadlessRunner.h"
@@ -14,14 +15,14 @@ namespace fs = std::filesystem;
 namespace tuffles::testing {
 namespace {
 
-class OpaqueShortcuts : public RenderTest {
+class DrawingShortcuts : public RenderTest {
 protected:
     void SetUp() override {
         RenderTest::SetUp();
         reference_ = std::make_unique<GLES2Renderer>();
         reference_->setViewportSize(kViewWidth, kViewHeight);
         reference_->setClearColor(kClear);
-        reference_->setOpaqueShortcuts(false);
+        reference_->setShortcuts(false);
     }
     void TearDown() override {
         reference_.reset();
@@ -71,7 +72,7 @@ protected:
     std::unique_ptr<GLES2Renderer> reference_;
 };
 
-TEST_F(OpaqueShortcuts, TexturesKnowWhetherAnyPixelIsTransparent) {
+TEST_F(DrawingShortcuts, TexturesKnowWhetherAnyPixelIsTransparent) {
     EXPECT_TRUE(backdrop(false)->isOpaque());
     EXPECT_FALSE(backdrop(true)->isOpaque());
     EXPECT_FALSE(Texture2D::createWithImage(solidImage(4, 4, Color4B(9, 9, 9, 254)), "nearly")->isOpaque());
@@ -97,7 +98,7 @@ const Case kCases[] = {
     {"additive sprites on top", false, 255, 0, kBlendAdditive, true, 2},
 };
 
-class OpaqueShortcutCases : public OpaqueShortcuts, public ::testing::WithParamInterface<Case> {};
+class OpaqueShortcutCases : public DrawingShortcuts, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(OpaqueShortcutCases, SamePixelsAsBlendingEverything) {
     const Case& c = GetParam();
@@ -159,7 +160,7 @@ const Placement kPlacements[] = {
     {"turned a quarter", {300, 200}, 1, 90, false, false},
 };
 
-class TexelForPixel : public OpaqueShortcuts, public ::testing::WithParamInterface<Placement> {};
+class TexelForPixel : public DrawingShortcuts, public ::testing::WithParamInterface<Placement> {};
 
 TEST_P(TexelForPixel, NearestOnlyWhereItReadsWhatBilinearReads) {
     const Placement& p = GetParam();
@@ -180,7 +181,59 @@ TEST_P(TexelForPixel, NearestOnlyWhereItReadsWhatBilinearReads) {
 
 INSTANTIATE_TEST_SUITE_P(Placements, TexelForPixel, ::testing::ValuesIn(kPlacements));
 
-TEST_F(OpaqueShortcuts, AFrameWithNothingToDrawIsStillCleared) {
+struct Tinting {
+    const char* name;
+    // Per sprite: which picture (0 or 1), its colour and opacity.
+    struct Look {
+        int picture;
+        Color3B color;
+        uint8_t opacity;
+    };
+    std::vector<Look> sprites;
+    unsigned drawCalls;
+    unsigned untintedQuads;
+};
+
+const Color3B kWhite3{255, 255, 255};
+
+const Tinting kTintings[] = {
+    {"all plain", {{0, kWhite3, 255}, {0, kWhite3, 255}, {0, kWhite3, 255}}, 1, 3},
+    {"one faded joins the batch", {{0, kWhite3, 255}, {0, kWhite3, 128}, {0, kWhite3, 255}}, 1, 0},
+    {"one coloured joins the batch", {{0, kWhite3, 255}, {0, kWhite3, 255}, {0, Color3B(250, 120, 40), 255}}, 1, 0},
+    {"a tinted picture beside a plain one", {{0, kWhite3, 255}, {1, Color3B(90, 255, 255), 255}}, 2, 1},
+};
+
+class Untinted : public DrawingShortcuts, public ::testing::WithParamInterface<Tinting> {};
+
+TEST_P(Untinted, OnlyWholeBatchesOfPlainWhiteLeaveOutTheColour) {
+    const Tinting& t = GetParam();
+    // With a see-through texel, so that opacity does not split batches into blended and opaque ones.
+    Image noise = noiseImage(40, 30), quadrants = quadrantImage(32, 32);
+    setPixel(noise, 0, 0, Color4B(0, 0, 0, 0));
+    setPixel(quadrants, 0, 0, Color4B(0, 0, 0, 0));
+    RefPtr<Texture2D> pictures[] = {Texture2D::createWithImage(std::move(noise), "noise"),
+                                    Texture2D::createWithImage(std::move(quadrants), "quadrants")};
+    Scene* scene = startScene();
+    float x = 200;
+    for (const auto& look : t.sprites) {
+        auto sprite = Sprite::createWithTexture(pictures[look.picture].get());
+        sprite->setPosition(x += 150, 380);
+        sprite->setScale(2.5f);
+        sprite->setRotation(20);
+        sprite->setColor(look.color);
+        sprite->setOpacity(look.opacity);
+        scene->addChild(sprite);
+    }
+    harness_->frame();
+    EXPECT_TRUE(drawsAsTheReference()) << t.name;
+    EXPECT_EQ(renderer_->lastFrameStats().drawCalls, t.drawCalls) << t.name;
+    EXPECT_EQ(renderer_->lastFrameStats().untintedQuads, t.untintedQuads) << t.name;
+    EXPECT_EQ(reference_->lastFrameStats().untintedQuads, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Batches, Untinted, ::testing::ValuesIn(kTintings));
+
+TEST_F(DrawingShortcuts, AFrameWithNothingToDrawIsStillCleared) {
     startScene();
     harness_->frame();
     EXPECT_TRUE(drawsAsTheReference());
@@ -190,7 +243,7 @@ TEST_F(OpaqueShortcuts, AFrameWithNothingToDrawIsStillCleared) {
 // The tour's own pictures, stops and transitions: at every screenshot of the tour, the frame drawn
 // with the shortcuts is the reference frame to the byte, at the design size (as screenshots are)
 // and at the fixture's half size.
-class TourSizes : public OpaqueShortcuts, public ::testing::WithParamInterface<int> {};
+class TourSizes : public DrawingShortcuts, public ::testing::WithParamInterface<int> {};
 
 TEST_P(TourSizes, EveryTourSceneDrawsTheSamePixels) {
     const int width = GetParam(), height = width * int(Director::kDesignHeight) / int(Director::kDesignWidth);
