@@ -16,7 +16,7 @@ namespace tuffles::testing {
 namespace {
 
 class DrawingShortcuts : public RenderTest {
-protected:
+  protected:
     void SetUp() override {
         RenderTest::SetUp();
         reference_ = std::make_unique<GLES2Renderer>();
@@ -46,13 +46,15 @@ protected:
             return ::testing::AssertionFailure() << "sizes differ";
         size_t differing = 0, first = 0;
         for (size_t i = 0; i < actual.rgba.size(); ++i)
-            if (actual.rgba[i] != expected.rgba[i] && differing++ == 0) first = i / 4;
+            if (actual.rgba[i] != expected.rgba[i] && differing++ == 0)
+                first = i / 4;
         if (differing == 0)
             return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << differing << " bytes differ, the first at pixel ("
-                                             << first % actual.width << ", " << first / actual.width << "): "
-                                             << std::hex << actual.pixel(int(first % actual.width), int(first / actual.width))
-                                             << " instead of " << expected.pixel(int(first % actual.width), int(first / actual.width));
+        return ::testing::AssertionFailure()
+               << differing << " bytes differ, the first at pixel (" << first % actual.width << ", "
+               << first / actual.width << "): " << std::hex
+               << actual.pixel(int(first % actual.width), int(first / actual.width)) << " instead of "
+               << expected.pixel(int(first % actual.width), int(first / actual.width));
     }
 
     // A picture of the whole design size, opaque or with a transparent hole in the middle.
@@ -199,7 +201,10 @@ const Color3B kWhite3{255, 255, 255};
 const Tinting kTintings[] = {
     {"all plain", {{0, kWhite3, 255}, {0, kWhite3, 255}, {0, kWhite3, 255}}, 1, 3},
     {"one faded joins the batch", {{0, kWhite3, 255}, {0, kWhite3, 128}, {0, kWhite3, 255}}, 1, 0},
-    {"one coloured joins the batch", {{0, kWhite3, 255}, {0, kWhite3, 255}, {0, Color3B(250, 120, 40), 255}}, 1, 0},
+    {"one coloured joins the batch",
+     {{0, kWhite3, 255}, {0, kWhite3, 255}, {0, Color3B(250, 120, 40), 255}},
+     1,
+     0},
     {"a tinted picture beside a plain one", {{0, kWhite3, 255}, {1, Color3B(90, 255, 255), 255}}, 2, 1},
 };
 

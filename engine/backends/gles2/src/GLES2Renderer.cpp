@@ -176,7 +176,8 @@ void keepFrameWorkingMemory() {
     static const bool kept = [] {
         constexpr int kLargestHeapBlock = 32 << 20;  // glibc's ceiling for this threshold
         constexpr int kKeptAtTop = 64 << 20;
-        return mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock) == 1 && mallopt(M_TRIM_THRESHOLD, kKeptAtTop) == 1;
+        return mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock) == 1 &&
+               mallopt(M_TRIM_THRESHOLD, kKeptAtTop) == 1;
     }();
     (void)kept;
 #endif
@@ -308,7 +309,8 @@ void GLES2Renderer::drawQuads(Texture2D* texture, BlendFunc blend, const Quad* q
     }
     batch_.texelForPixel = (pending_.empty() || batch_.texelForPixel) && exact;
     // A tinted quad joining the batch makes the whole batch tinted rather than splitting it.
-    batch_.untinted = (pending_.empty() || batch_.untinted) && shortcuts_ && texture && allWhite(quads, count);
+    batch_.untinted =
+        (pending_.empty() || batch_.untinted) && shortcuts_ && texture && allWhite(quads, count);
     batch_.texture = texture;
     batch_.blend = blend;
     batch_.opaque = opaque;
@@ -343,7 +345,9 @@ void GLES2Renderer::applyBlend(const Batch& batch) {
 void GLES2Renderer::flush() {
     if (pending_.empty())
         return;
-    const GlProgram& program = !batch_.texture ? *solid_ : batch_.untinted && untinted_->valid() ? *untinted_ : *textured_;
+    const GlProgram& program = !batch_.texture                         ? *solid_
+                               : batch_.untinted && untinted_->valid() ? *untinted_
+                                                                       : *textured_;
     GLuint handle = batch_.texture ? textures_->handleFor(batch_.texture.get()) : 0;
     if (program.valid() && (!batch_.texture || handle)) {
         program.use();
