@@ -82,6 +82,9 @@ void LoadingLayer::ReplaceMySecene() {
         replaceWithAnimalGame();
     else
         replaceWithPuzzle();
+    // The game has taken its pictures. The main screen's come next, for the way home: held where the
+    // cache has them, decoded while the game plays where it does not (a game opened first thing).
+    preloadPicturesFor(kPreloadMainScreenKey);
 }
 
 void LoadingLayer::replaceWithAnimalGame() {

@@ -9,6 +9,7 @@
 #include "LoadingLayer.h"
 
 inline constexpr const char* kPreloadListFile = "preload-pictures.json";
+// The main screen as a game's way home builds it, decoded ahead while the game plays.
 inline constexpr const char* kPreloadMainScreenKey = "main";
 // The loading scene's own pictures, decoded while the main screen shows, before a tap opens it.
 inline constexpr const char* kPreloadLoaderKey = "loader";

@@ -66,7 +66,6 @@ TEST(Preload, EveryGameFindsThePicturesItAsksForDecodedAhead) {
             if (!TextureCache::instance().textureForKey(name))
                 ++unasked;
         EXPECT_LT(unasked, ahead.size()) << "the game asked for none of its listed pictures";
-        EXPECT_EQ(TexturePreloader::instance().readyCount(), unasked);
         EXPECT_TRUE(h.events("missing").empty()) << h.traceText();
     }
 }
@@ -90,6 +89,32 @@ TEST(Preload, TheLoadingScenesPicturesAreDecodedWhileTheMainScreenShows) {
     ASSERT_NE(loading, nullptr);
     EXPECT_EQ(TexturePreloader::instance().readyCount(), 0u) << "the loading scene took every one";
     for (const auto& name : listed) EXPECT_NE(TextureCache::instance().textureForKey(name), nullptr) << name;
+    EXPECT_TRUE(h.events("missing").empty()) << h.traceText();
+}
+
+// A game opened first thing (the runner's --open, or a host that starts in a game): the main screen
+// has never been built, so its pictures are decoded while the game plays, and the way home takes them.
+TEST(Preload, AGameOpenedFirstHasTheMainScreensPicturesReadyForTheWayHome) {
+    Harness h;
+    isFirstCome = false;
+    std::vector<std::string> listed = picturesToPreload(kPreloadMainScreenKey);
+    ASSERT_FALSE(listed.empty()) << "the build lists the main screen's pictures";
+    const AnimalGame& game = animalGames().front();
+    Director::getInstance()->runWithScene(LoadingLayer::initWithTargetLayer(AnimalGameScene, toInt(game.id)));
+    h.advance(kLoadingSeconds + 0.1);
+    ASSERT_EQ(dynamic_cast<LoadingLayer*>(Director::getInstance()->getRunningScene()), nullptr)
+        << "the game was built";
+    size_t ahead = 0;
+    for (const auto& name : listed)
+        if (!TextureCache::instance().textureForKey(name))
+            ++ahead;
+    ASSERT_GT(ahead, 0u) << "the game shows every picture of the main screen";
+    // The worker has no deadline; the test's time-out bounds it.
+    while (TexturePreloader::instance().readyCount() < ahead)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    auto main = MainLayer::scene();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(TexturePreloader::instance().readyCount(), 0u) << "the main screen took every one";
     EXPECT_TRUE(h.events("missing").empty()) << h.traceText();
 }
 

@@ -146,7 +146,12 @@ int main(int argc, char** argv) {
         scan(kPreloadLoaderKey, [id = toInt(first->id)](uint32_t seed) {
             return picturesOfBuild([id] { return LoadingLayer::initWithTargetLayer(AnimalGameScene, id); }, seed);
         });
-    scan(kPreloadMainScreenKey, [](uint32_t seed) { return picturesOfFirstScene(&MainLayer::scene, seed); });
+    // The main screen as the way home builds it: without the opening title, which only the first one,
+    // built at launch, shows.
+    scan(kPreloadMainScreenKey, [](uint32_t seed) {
+        isFirstCome = false;
+        return picturesOfFirstScene(&MainLayer::scene, seed);
+    });
     out += "\n}\n";
     freshEngine(0);
     HostCalls::setCurrent(nullptr);
