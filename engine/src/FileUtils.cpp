@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/Log.h"
+
 namespace fs = std::filesystem;
 
 namespace engine {
@@ -34,12 +36,21 @@ std::optional<std::vector<uint8_t>> FileUtils::readFile(const std::string& name)
 }
 
 std::optional<std::vector<uint8_t>> FileUtils::readPath(const std::string& path) {
+    // Only regular files: opening a pipe or a device put where an asset should be would wait forever.
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec))
+        return std::nullopt;
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return std::nullopt;
     // One read of the whole file: pictures run to megabytes.
     std::streamoff size = in.tellg();
     if (size < 0)
         return std::nullopt;
+    if (static_cast<uint64_t>(size) > kMaxFileBytes) {
+        log("%s is %lld bytes, more than any asset may be (%llu): left unread", path.c_str(),
+            static_cast<long long>(size), static_cast<unsigned long long>(kMaxFileBytes));
+        return std::nullopt;
+    }
     std::vector<uint8_t> bytes(static_cast<size_t>(size));
     in.seekg(0);
     if (!in.read(reinterpret_cast<char*>(bytes.data()), size))

@@ -21,7 +21,11 @@ public:
     std::string fullPathFor(const std::string& name) const;
     bool isFileExist(const std::string& name) const { return !fullPathFor(name).empty(); }
 
-    // The whole file, or nothing when it is missing or unreadable (no log: callers report).
+    // Larger than any picture, sound or list of the game by far: such a file is not read into memory.
+    static constexpr uint64_t kMaxFileBytes = 64ull << 20;
+
+    // The whole file, or nothing when it is missing or unreadable (callers report that) or larger
+    // than kMaxFileBytes (logged here, as the caller cannot tell why).
     std::optional<std::vector<uint8_t>> readFile(const std::string& name) const;
     std::optional<std::string> readText(const std::string& name) const;
     // The whole file at a full path, on any thread.
