@@ -46,8 +46,10 @@ int cycleCount() {
     return cycles > kSettledCycles ? cycles : kDefaultCycles;
 }
 
+// Allocated and in use: in the heap, and in blocks large enough to be mapped on their own.
 double heapMiB() {
-    return double(mallinfo2().uordblks) / kMiB;
+    struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / kMiB;
 }
 
 void BM_Cycles(benchmark::State& state, int gameId) {

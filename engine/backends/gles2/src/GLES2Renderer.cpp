@@ -168,16 +168,15 @@ bool texelForPixel(const Quad& q, float texelsWide, float texelsHigh, float pixe
 }
 
 // A software GL builds megabytes of working memory for every large draw and frees it once the draw is
-// binned. glibc gives such blocks back to the system at once (unmapped, or trimmed off the top of the
-// heap), so the next frame faults every page in again, which costs more than the drawing itself. Up
-// to these sizes the memory stays with the process and is reused frame after frame.
+// binned. glibc trims freed memory off the top of the heap at once (past 128 KB by default), so the
+// next frame faults every page of it in again, which costs more than the drawing itself. Free memory
+// up to this much at the top stays with the process and is reused frame after frame; blocks large
+// enough to be mapped on their own (decoded pictures) still go back to the system when freed.
 void keepFrameWorkingMemory() {
 #if defined(__GLIBC__)
     static const bool kept = [] {
-        constexpr int kLargestHeapBlock = 32 << 20;  // glibc's ceiling for this threshold
-        constexpr int kKeptAtTop = 64 << 20;
-        return mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock) == 1 &&
-               mallopt(M_TRIM_THRESHOLD, kKeptAtTop) == 1;
+        constexpr int kKeptAtTop = 32 << 20;
+        return mallopt(M_TRIM_THRESHOLD, kKeptAtTop) == 1;
     }();
     (void)kept;
 #endif
