@@ -16,12 +16,16 @@ ANDROIDPlayMovie* ANDROIDPlayMovie::create(Scene* scene) {
     return gPlayer;
 }
 
-ANDROIDPlayMovie* ANDROIDPlayMovie::sharePlayer() { return gPlayer; }
+ANDROIDPlayMovie* ANDROIDPlayMovie::sharePlayer() {
+    return gPlayer;
+}
 
 ANDROIDPlayMovie::~ANDROIDPlayMovie() {
     // A controller discarded before its movie ended still holds the scene's reference.
-    if (pendingScene) pendingScene->release();
-    if (gPlayer == this) gPlayer = nullptr;
+    if (pendingScene)
+        pendingScene->release();
+    if (gPlayer == this)
+        gPlayer = nullptr;
 }
 
 void ANDROIDPlayMovie::PlayVideo() {

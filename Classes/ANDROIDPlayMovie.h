@@ -4,7 +4,7 @@
 #include "engine/Layer.h"
 
 class ANDROIDPlayMovie {
-public:
+  public:
     // Makes the controller for the scene, which the caller has already retained once; that reference
     // now belongs to the controller. A controller still pending is discarded first.
     static ANDROIDPlayMovie* create(engine::Scene* scene);
@@ -19,7 +19,7 @@ public:
 
     engine::Scene* getPendingScene() const { return pendingScene; }
 
-private:
+  private:
     explicit ANDROIDPlayMovie(engine::Scene* scene) : pendingScene(scene) {}
     ~ANDROIDPlayMovie();
     ANDROIDPlayMovie(const ANDROIDPlayMovie&) = delete;

@@ -10,7 +10,8 @@ using namespace engine;
 bool AppDelegate::applicationDidFinishLaunching() {
     auto* director = Director::getInstance();
     director->setViewAttached(true);
-    director->setDesignResolutionSize(Director::kDesignWidth, Director::kDesignHeight, ResolutionPolicy::ExactFit);
+    director->setDesignResolutionSize(Director::kDesignWidth, Director::kDesignHeight,
+                                      ResolutionPolicy::ExactFit);
     director->setDisplayStats(false);
     director->setAnimationInterval(kFrameInterval);
 

@@ -4,7 +4,7 @@
 #include "engine/Application.h"
 
 class AppDelegate : public engine::Application {
-public:
+  public:
     static constexpr double kFrameInterval = 1.0 / 60;
 
     bool applicationDidFinishLaunching() override;

@@ -10,36 +10,75 @@ namespace {
 constexpr double kNearDropSteepness = 1.7;
 
 const ItemBand kBands[] = {
-    {kNearItemType, "main/item1_%d.png", 3, Vec2(0.5f, 0), 9, 10,
-     {{{0.65f, 1118, 436, -2}, {0.8f, 890, 368, -9}, {0.9f, 670, 300, -15}, {0.8f, 410, 180, -25},
+    {kNearItemType,
+     "main/item1_%d.png",
+     3,
+     Vec2(0.5f, 0),
+     9,
+     10,
+     {{{0.65f, 1118, 436, -2},
+       {0.8f, 890, 368, -9},
+       {0.9f, 670, 300, -15},
+       {0.8f, 410, 180, -25},
        {0.65f, 182, 78, -35}}},
-     2074, -296, -774, 1596},
-    {kMiddleItemType, "main/item2_%d.png", 2, Vec2(0.5f, 0), 4, 5,
-     {{{0.7f, 1118, 448, -2}, {0.95f, 890, 428, -9}, {1.0f, 640, 370, -15}, {0.95f, 410, 249, -25},
+     2074,
+     -296,
+     -774,
+     1596},
+    {kMiddleItemType,
+     "main/item2_%d.png",
+     2,
+     Vec2(0.5f, 0),
+     4,
+     5,
+     {{{0.7f, 1118, 448, -2},
+       {0.95f, 890, 428, -9},
+       {1.0f, 640, 370, -15},
+       {0.95f, 410, 249, -25},
        {0.92f, 182, 88, -35}}},
-     1960, -148, -670, 1438},
-    {kFarItemType, "main/item3_%d.png", 2, Vec2(0.5f, 0.5f), 2, 1,
-     {{{0.92f, 1032, 737, -7}, {0.95f, 831, 697, -15}, {1.0f, 515, 657, -20}, {0.9f, 222, 543, -30},
+     1960,
+     -148,
+     -670,
+     1438},
+    {kFarItemType,
+     "main/item3_%d.png",
+     2,
+     Vec2(0.5f, 0.5f),
+     2,
+     1,
+     {{{0.92f, 1032, 737, -7},
+       {0.95f, 831, 697, -15},
+       {1.0f, 515, 657, -20},
+       {0.9f, 222, 543, -30},
        {0.7f, 55, 440, -40}}},
-     1631, -178, -578, 1231},
+     1631,
+     -178,
+     -578,
+     1231},
 };
 
 // B.v − (B.v − A.v) · t, in single precision.
-float interpolate(float a, float b, float t) { return b - (b - a) * t; }
+float interpolate(float a, float b, float t) {
+    return b - (b - a) * t;
+}
 
 }  // namespace
 
 const ItemBand& itemBand(int type) {
     for (const ItemBand& band : kBands)
-        if (band.type == type) return band;
+        if (band.type == type)
+            return band;
     return kBands[0];
 }
 
-ItemSprite::ItemSprite() { setAnchorPoint(Vec2(0.5f, 0)); }
+ItemSprite::ItemSprite() {
+    setAnchorPoint(Vec2(0.5f, 0));
+}
 
 RefPtr<ItemSprite> ItemSprite::createImage(const std::string& pictureFile, int type) {
     Texture2D* texture = TextureCache::instance().addImage(pictureFile);
-    if (!texture) return nullptr;
+    if (!texture)
+        return nullptr;
     auto item = makeRef<ItemSprite>();
     item->setTexture(texture);
     item->setType(type);
@@ -80,4 +119,6 @@ void ItemSprite::setProperty(int x) {
     setRotation(current.rotation);
 }
 
-void ItemSprite::move(MoveState state) { setProperty(state == MoveRight ? current.x + speed : current.x - speed); }
+void ItemSprite::move(MoveState state) {
+    setProperty(state == MoveRight ? current.x + speed : current.x - speed);
+}

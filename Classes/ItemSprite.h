@@ -49,7 +49,7 @@ struct ItemBand {
 const ItemBand& itemBand(int type);
 
 class ItemSprite : public engine::Sprite {
-public:
+  public:
     // A sprite showing the picture, of the band type; null when the picture is missing.
     static engine::RefPtr<ItemSprite> createImage(const std::string& pictureFile, int type);
 
@@ -69,7 +69,7 @@ public:
     // One frame of a turn: speed points along the track.
     void move(MoveState state);
 
-private:
+  private:
     int speed = 0;
     int type = 0;
     ItemKeyPoints keyPoints{};

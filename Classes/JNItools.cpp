@@ -8,12 +8,15 @@ using namespace engine;
 
 namespace {
 
-void reportMissingMethod() { log("jni:此方法不存在"); }
+void reportMissingMethod() {
+    log("jni:此方法不存在");
+}
 
 }  // namespace
 
 void JNItools::callJavaStaticVoidMathod(const char* methodName) {
-    if (!callHostStaticVoid(hostcontract::kActivityClass, methodName)) reportMissingMethod();
+    if (!callHostStaticVoid(hostcontract::kActivityClass, methodName))
+        reportMissingMethod();
 }
 
 bool JNItools::callJavaStaticGetbool(const char* methodName) {
@@ -26,7 +29,10 @@ bool JNItools::callJavaStaticGetbool(const char* methodName) {
 }
 
 void JNItools::callJavaStaticStringMathod(const char* methodName, const char* text) {
-    if (!callHostStaticString(hostcontract::kActivityClass, methodName, text)) reportMissingMethod();
+    if (!callHostStaticString(hostcontract::kActivityClass, methodName, text))
+        reportMissingMethod();
 }
 
-void JNItools::callJavaPaseKeyBack() { callJavaStaticVoidMathod(hostcontract::kQuitDialog); }
+void JNItools::callJavaPaseKeyBack() {
+    callJavaStaticVoidMathod(hostcontract::kQuitDialog);
+}

@@ -3,7 +3,7 @@
 // call. A missing method is logged and skipped; the boolean query then answers false.
 
 class JNItools {
-public:
+  public:
     // "()V"
     static void callJavaStaticVoidMathod(const char* methodName);
     // "()Z"; false when the method is missing.

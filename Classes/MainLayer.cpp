@@ -32,8 +32,8 @@ constexpr int kAnimalTagBase = 200;
 constexpr int kAnimalZOrder = 17;
 const Vec2 kAnimalAnchor(0.5f, 0.22f);
 // The game each carousel index opens.
-constexpr std::array<GameId, kAnimalCount> kAnimalGames = {GameId::Mouse,    GameId::Lion,      GameId::Dog,
-                                                           GameId::Cat,      GameId::Worm,      GameId::Elephant,
+constexpr std::array<GameId, kAnimalCount> kAnimalGames = {GameId::Mouse,     GameId::Lion,  GameId::Dog,
+                                                           GameId::Cat,       GameId::Worm,  GameId::Elephant,
                                                            GameId::Crocodile, GameId::Alpaca};
 
 // Carousel slots: where an animal stands, how large and how tilted.
@@ -111,7 +111,9 @@ constexpr const char* kMainMusic = "iPad/UnitMenuLayer/audio/main_music.mp3";
 constexpr const char* kPromptKey = "prompt";
 constexpr const char* kGroundKey = "checkGroundHandle";
 
-int wrapIndex(int index) { return ((index % kAnimalCount) + kAnimalCount) % kAnimalCount; }
+int wrapIndex(int index) {
+    return ((index % kAnimalCount) + kAnimalCount) % kAnimalCount;
+}
 
 void place(Node* node, const Slot& slot) {
     node->setPosition(slot.position);
@@ -121,7 +123,8 @@ void place(Node* node, const Slot& slot) {
 
 // Move, scale and turn to the slot together.
 ActionPtr turnTo(const Slot& slot) {
-    return Spawn::create({MoveTo::create(kTurnSeconds, slot.position), ScaleTo::create(kTurnSeconds, slot.scale),
+    return Spawn::create({MoveTo::create(kTurnSeconds, slot.position),
+                          ScaleTo::create(kTurnSeconds, slot.scale),
                           RotateTo::create(kTurnSeconds, slot.rotation)});
 }
 
@@ -147,9 +150,13 @@ int randomVariant(int type) {
 
 }  // namespace
 
-RefPtr<MainLayer> MainLayer::create() { return createInit<MainLayer>(); }
+RefPtr<MainLayer> MainLayer::create() {
+    return createInit<MainLayer>();
+}
 
-RefPtr<Scene> MainLayer::scene() { return sceneOf<MainLayer>(); }
+RefPtr<Scene> MainLayer::scene() {
+    return sceneOf<MainLayer>();
+}
 
 MainLayer::MainLayer() = default;
 
@@ -161,7 +168,8 @@ MainLayer::~MainLayer() {
 }
 
 bool MainLayer::init() {
-    if (!Layer::init()) return false;
+    if (!Layer::init())
+        return false;
     isTurning = false;
     touchStartY = 0;
     curMidTag = wrapIndex(curAniIndex);
@@ -170,9 +178,11 @@ bool MainLayer::init() {
 
     initBg();
     setKeypadEnabled(true);
-    if (WallClock::now() > kBoardEpochSeconds) addMoreAppsBoard();
+    if (WallClock::now() > kBoardEpochSeconds)
+        addMoreAppsBoard();
     schedule(kGroundKey, [this](float dt) { checkGroundHandle(dt); });
-    if (isFirstCome) initTitle();
+    if (isFirstCome)
+        initTitle();
     return true;
 }
 
@@ -223,9 +233,11 @@ void MainLayer::addAnimal(int index) {
     char picture[32];
     std::snprintf(picture, sizeof picture, "main/%d.png", index + 1);
     auto sprite = Sprite::create(picture);
-    if (!sprite) return;
+    if (!sprite)
+        return;
     firstComeNodes.push_back(sprite.get());
-    if (isFirstCome) sprite->setVisible(false);
+    if (isFirstCome)
+        sprite->setVisible(false);
     sprite->setAnchorPoint(kAnimalAnchor);
     if (index == curMidTag) {
         place(sprite, kFrontSlot);
@@ -242,25 +254,28 @@ void MainLayer::addAnimal(int index) {
 
 void MainLayer::addSwayingPicture() {
     auto picture = Sprite::create("main/feng.png");
-    if (!picture) return;
+    if (!picture)
+        return;
     picture->setAnchorPoint(Vec2(0, 0));
     picture->setPosition(0, 0);
     picture->setRotation(kSwayingPictureRestRotation);
     picture->runAction(RepeatForever::create(Sequence::create(
         {RotateBy::create(kSwaySeconds, kSwayDegrees), RotateBy::create(kSwaySeconds, -kSwayDegrees)})));
     firstComeNodes.push_back(picture.get());
-    if (isFirstCome) picture->setVisible(false);
+    if (isFirstCome)
+        picture->setVisible(false);
     addChild(picture, kSwayingPictureZOrder, kSwayingPictureTag);
 }
 
 void MainLayer::addCave() {
     auto cave = Sprite::create("main/dong.png");
-    if (!cave) return;
+    if (!cave)
+        return;
     auto item = MenuItemLabel::create(cave, [this](Ref* sender) { chooseLabel(sender); });
     item->setAnchorPoint(Vec2(0.5f, 0.5f));
     item->setPosition(kCavePosition);
-    ArmatureDataManager::instance().addArmatureFileInfo("main/dongshanguang0.png", "main/dongshanguang0.plist",
-                                                        kCaveArmatureFile);
+    ArmatureDataManager::instance().addArmatureFileInfo("main/dongshanguang0.png",
+                                                        "main/dongshanguang0.plist", kCaveArmatureFile);
     if (auto glow = Armature::create(kCaveArmature)) {
         glow->setPosition(kCaveGlowPosition);
         glow->getAnimation()->playByIndex(kCaveGlowAnimation);
@@ -270,14 +285,17 @@ void MainLayer::addCave() {
     menu->addChild(item, 0, kCaveTag);
     menu->setPosition(0, 0);
     firstComeNodes.push_back(menu.get());
-    if (isFirstCome) menu->setVisible(false);
+    if (isFirstCome)
+        menu->setVisible(false);
     addChild(menu, kCaveMenuZOrder);
 }
 
 void MainLayer::addAdvertisingCharacter() {
-    ArmatureDataManager::instance().addArmatureFileInfo("main/TM_R1230.png", "main/TM_R1230.plist", kAdArmatureFile);
+    ArmatureDataManager::instance().addArmatureFileInfo("main/TM_R1230.png", "main/TM_R1230.plist",
+                                                        kAdArmatureFile);
     auto character = Armature::create(kAdArmature);
-    if (!character) return;
+    if (!character)
+        return;
     character->getAnimation()->play(kAdAnimation);
     character->setPosition(kAdCharacterPosition);
     character->setScale(kAdCharacterScale);
@@ -286,8 +304,10 @@ void MainLayer::addAdvertisingCharacter() {
 
 void MainLayer::addMoreAppsBoard() {
     auto board = ZVMoreIconLayer::createTheMoreIcon();
-    if (!board) return;
-    if (isFirstCome) board->setVisible(false);
+    if (!board)
+        return;
+    if (isFirstCome)
+        board->setVisible(false);
     firstComeNodes.push_back(board.get());
     addChild(board, kBoardZOrder);
 }
@@ -297,7 +317,9 @@ void MainLayer::startRocking(Node* animal) {
         {RotateBy::create(kRockSeconds, kRockDegrees), RotateBy::create(kRockSeconds, -kRockDegrees)})));
 }
 
-Node* MainLayer::animal(int index) const { return getChildByTag(kAnimalTagBase + wrapIndex(index)); }
+Node* MainLayer::animal(int index) const {
+    return getChildByTag(kAnimalTagBase + wrapIndex(index));
+}
 
 // Opening title --------------------------------------------------------------------------------
 
@@ -313,14 +335,17 @@ void MainLayer::initTitle() {
         veil->addChild(title);
     }
     // Four whole turns while shrinking away; the veil starts unturned, so turning by the angle ends on it.
-    veil->runAction(Sequence::create(
-        {DelayTime::create(kTitleShowSeconds), CallFunc::create([this] { showButton(); }),
-         Spawn::create({ScaleTo::create(kTitleVanishSeconds, 0), RotateBy::create(kTitleVanishSeconds, kTitleVanishDegrees)}),
-         CallFunc::create([this] { titleOver(); }), RemoveSelf::create()}));
+    veil->runAction(
+        Sequence::create({DelayTime::create(kTitleShowSeconds), CallFunc::create([this] { showButton(); }),
+                          Spawn::create({ScaleTo::create(kTitleVanishSeconds, 0),
+                                         RotateBy::create(kTitleVanishSeconds, kTitleVanishDegrees)}),
+                          CallFunc::create([this] { titleOver(); }), RemoveSelf::create()}));
     addChild(veil, kTitleTag, kTitleTag);
 }
 
-void MainLayer::showMusic() { AudioEngine::instance().playBackgroundMusic(kTitleMusic, false); }
+void MainLayer::showMusic() {
+    AudioEngine::instance().playBackgroundMusic(kTitleMusic, false);
+}
 
 void MainLayer::showButton() {
     for (Node* node : firstComeNodes) node->setVisible(true);
@@ -329,23 +354,29 @@ void MainLayer::showButton() {
 void MainLayer::titleOver() {
     isFirstCome = false;
     AudioEngine::instance().playBackgroundMusic(kMainMusic, true);
-    schedule(kPromptKey, [this](float) { prompt(); }, kPromptInterval);
+    schedule(
+        kPromptKey, [this](float) { prompt(); }, kPromptInterval);
 }
 
 // Hint -----------------------------------------------------------------------------------------
 
 void MainLayer::prompt() {
-    if (!hand) return;
+    if (!hand)
+        return;
     hand->setPosition(kHandStart);
     hand->setVisible(true);
-    hand->runAction(Sequence::create({MoveTo::create(kHandMoveSeconds, kHandEnd), CallFunc::create([this] { handGo(); })}));
+    hand->runAction(Sequence::create(
+        {MoveTo::create(kHandMoveSeconds, kHandEnd), CallFunc::create([this] { handGo(); })}));
 }
 
-void MainLayer::handGo() { startAnim(MoveLeft); }
+void MainLayer::handGo() {
+    startAnim(MoveLeft);
+}
 
 void MainLayer::stopHint() {
     unschedule(kPromptKey);
-    if (!hand) return;
+    if (!hand)
+        return;
     hand->setVisible(false);
     // A hand still on its way would turn the carousel once more after the child's own swipe.
     hand->stopAllActions();
@@ -358,7 +389,8 @@ void MainLayer::startAnim(MoveState state) {
     const int m = curMidTag;
     auto settle = [this] { runOver(); };
     auto leaveFront = [&](Node* front, const Slot& slot) {
-        if (!front) return;
+        if (!front)
+            return;
         front->stopAllActions();
         front->setRotation(0);
         front->runAction(Sequence::create(
@@ -369,25 +401,30 @@ void MainLayer::startAnim(MoveState state) {
             place(entering, kEnteringHighSlot);
             entering->runAction(turnTo(kUpperRightFromBelowSlot));
         }
-        if (Node* next = animal(m + 1)) next->runAction(turnTo(kFrontSlot));
+        if (Node* next = animal(m + 1))
+            next->runAction(turnTo(kFrontSlot));
         leaveFront(animal(m), kLowerLeftSlot);
-        if (Node* leaving = animal(m - 1)) leaving->runAction(turnTo(kGoneLowSlot));
+        if (Node* leaving = animal(m - 1))
+            leaving->runAction(turnTo(kGoneLowSlot));
         curMidTag = wrapIndex(m + 1);
     } else {
         if (Node* entering = animal(m - 2)) {
             place(entering, kGoneLowSlot);
             entering->runAction(turnTo(kLowerLeftSlot));
         }
-        if (Node* previous = animal(m - 1)) previous->runAction(turnTo(kFrontSlot));
+        if (Node* previous = animal(m - 1))
+            previous->runAction(turnTo(kFrontSlot));
         leaveFront(animal(m), kUpperRightSlot);
-        if (Node* leaving = animal(m + 1)) leaving->runAction(turnTo(kGoneHighSlot));
+        if (Node* leaving = animal(m + 1))
+            leaving->runAction(turnTo(kGoneHighSlot));
         curMidTag = wrapIndex(m - 1);
     }
 }
 
 void MainLayer::runOver() {
     isTurning = false;
-    if (Node* front = animal(curMidTag)) startRocking(front);
+    if (Node* front = animal(curMidTag))
+        startRocking(front);
 }
 
 // Touches and buttons --------------------------------------------------------------------------
@@ -395,7 +432,8 @@ void MainLayer::runOver() {
 void MainLayer::onEnter() {
     Layer::onEnter();
     setTouchEnabled(true);
-    if (!isFirstCome) AudioEngine::instance().playBackgroundMusic(kMainMusic, true);
+    if (!isFirstCome)
+        AudioEngine::instance().playBackgroundMusic(kMainMusic, true);
     // A tap on an animal, the cave or the castle opens the loading scene: its pictures are decoded
     // ahead.
     preloadPicturesFor(kPreloadLoaderKey);
@@ -408,18 +446,24 @@ void MainLayer::onExit() {
     Layer::onExit();
 }
 
-void MainLayer::keyBackClicked() { JNItools::callJavaPaseKeyBack(); }
+void MainLayer::keyBackClicked() {
+    JNItools::callJavaPaseKeyBack();
+}
 
-bool MainLayer::touchesAllowed() const { return !isTurning && !isFirstCome; }
+bool MainLayer::touchesAllowed() const {
+    return !isTurning && !isFirstCome;
+}
 
 bool MainLayer::onTouchBegan(Touch* touch) {
-    if (!touchesAllowed()) return false;
+    if (!touchesAllowed())
+        return false;
     touchStartY = static_cast<int>(convertTouchToNodeSpace(touch).y);
     return true;
 }
 
 void MainLayer::onTouchMoved(Touch* touch) {
-    if (!touchesAllowed() || touchStartY == kTouchUsed) return;
+    if (!touchesAllowed() || touchStartY == kTouchUsed)
+        return;
     const int d = static_cast<int>(convertTouchToNodeSpace(touch).y) - touchStartY;
     if (d > kSwipeThreshold || d < -kSwipeThreshold) {
         const MoveState state = d > 0 ? MoveRight : MoveLeft;
@@ -431,10 +475,12 @@ void MainLayer::onTouchMoved(Touch* touch) {
 }
 
 void MainLayer::onTouchEnded(Touch* touch) {
-    if (!touchesAllowed() || touchStartY == kTouchUsed) return;
+    if (!touchesAllowed() || touchStartY == kTouchUsed)
+        return;
     const Vec2 p = convertTouchToNodeSpace(touch);
     const int d = static_cast<int>(p.y) - touchStartY;
-    if (d < -kTapTolerance || d > kTapTolerance) return;
+    if (d < -kTapTolerance || d > kTapTolerance)
+        return;
 
     if (Node* front = animal(curMidTag); front && front->getBoundingBox().containsPoint(p)) {
         onSpriteClick(curMidTag);
@@ -442,13 +488,15 @@ void MainLayer::onTouchEnded(Touch* touch) {
     }
     if (Node* picture = getChildByTag(kSwayingPictureTag)) {
         const Rect box = picture->getBoundingBox();
-        const Rect castle(box.getMidX() + kCastleOffsetX, box.getMidY() + kCastleOffsetY, kCastleSide, kCastleSide);
+        const Rect castle(box.getMidX() + kCastleOffsetX, box.getMidY() + kCastleOffsetY, kCastleSide,
+                          kCastleSide);
         if (castle.containsPoint(p)) {
             AudioEngine::instance().playEffect(shared::kClickSound);
             openLoader(CastleScene, 0);
         }
     }
-    if (Node* character = getChildByTag(kAdCharacterTag); character && character->getBoundingBox().containsPoint(p))
+    if (Node* character = getChildByTag(kAdCharacterTag);
+        character && character->getBoundingBox().containsPoint(p))
         JNItools::callJavaStaticVoidMathod(hostcontract::kShowAd);
 }
 
@@ -460,7 +508,8 @@ void MainLayer::onSpriteClick(int index) {
 }
 
 void MainLayer::chooseLabel(Ref* /*sender*/) {
-    if (isFirstCome) return;
+    if (isFirstCome)
+        return;
     AudioEngine::instance().playEffect(shared::kClickSound);
     openLoader(MazeScene, 0);
 }
@@ -472,19 +521,27 @@ RefPtr<ItemSprite> MainLayer::creatItem(int type, int variant) {
     char picture[32];
     std::snprintf(picture, sizeof picture, band.pictureFormat, variant);
     auto item = ItemSprite::createImage(picture, type);
-    if (!item) return nullptr;
+    if (!item)
+        return nullptr;
     item->setAnchorPoint(band.anchor);
     item->setKeyPoints(band.keyPoints);
     item->setSpeed(band.speed);
     return item;
 }
 
-RefPtr<ItemSprite> MainLayer::creatItem1(int variant) { return creatItem(kNearItemType, variant); }
-RefPtr<ItemSprite> MainLayer::creatItem2(int variant) { return creatItem(kMiddleItemType, variant); }
-RefPtr<ItemSprite> MainLayer::creatItem3(int variant) { return creatItem(kFarItemType, variant); }
+RefPtr<ItemSprite> MainLayer::creatItem1(int variant) {
+    return creatItem(kNearItemType, variant);
+}
+RefPtr<ItemSprite> MainLayer::creatItem2(int variant) {
+    return creatItem(kMiddleItemType, variant);
+}
+RefPtr<ItemSprite> MainLayer::creatItem3(int variant) {
+    return creatItem(kFarItemType, variant);
+}
 
 void MainLayer::addItem(std::vector<ItemSprite*>& list, RefPtr<ItemSprite> item, int x) {
-    if (!item) return;
+    if (!item)
+        return;
     item->setProperty(x);
     list.push_back(item.get());
     addChild(item, itemBand(item->getType()).zOrder);
@@ -503,7 +560,8 @@ void MainLayer::initItems() {
 }
 
 void MainLayer::checkGroundHandle(float /*dt*/) {
-    if (!isTurning) return;
+    if (!isTurning)
+        return;
     for (auto* list : {&nearItems, &middleItems, &farItems})
         for (ItemSprite* item : *list) item->move(curMoveState);
     recycleItem();
@@ -537,9 +595,11 @@ bool MainLayer::recycleFirstLeaver(std::vector<ItemSprite*>& list) {
 }
 
 int MainLayer::replacementVariant(int type) {
-    if (type != kNearItemType) return static_cast<int>(random32() & 1);
+    if (type != kNearItemType)
+        return static_cast<int>(random32() & 1);
     int v = static_cast<int>(random32() % 3);
-    if (v == lastNearVariant) v = (v + 1) % 3;
+    if (v == lastNearVariant)
+        v = (v + 1) % 3;
     lastNearVariant = v;
     return v;
 }

@@ -15,7 +15,7 @@ extern int curAniIndex;
 extern bool isFirstCome;
 
 class MainLayer : public engine::Layer {
-public:
+  public:
     static engine::RefPtr<MainLayer> create();
     // A new scene holding a new main screen.
     static engine::RefPtr<engine::Scene> scene();
@@ -66,7 +66,7 @@ public:
     const std::vector<ItemSprite*>& getMiddleItems() const { return middleItems; }
     const std::vector<ItemSprite*>& getFarItems() const { return farItems; }
 
-private:
+  private:
     engine::RefPtr<ItemSprite> creatItem(int type, int variant);
     void addItem(std::vector<ItemSprite*>& list, engine::RefPtr<ItemSprite> item, int x);
     void initItems();

@@ -20,15 +20,20 @@ std::unique_ptr<AppDelegate> gDelegate;
 // The fingers that are down, by the host's pointer id.
 std::map<int, std::unique_ptr<Touch>> gTouches;
 
-void traceEntry(const char* entry) { trace("native", {{"entry", entry}}); }
+void traceEntry(const char* entry) {
+    trace("native", {{"entry", entry}});
+}
 
-Vec2 toDesign(float x, float y) { return Director::getInstance()->convertToGL(Vec2(x, y)); }
+Vec2 toDesign(float x, float y) {
+    return Director::getInstance()->convertToGL(Vec2(x, y));
+}
 
 // Moves a known finger and hands it to the dispatcher; an end or cancel also forgets it.
 template <class Deliver>
 void deliver(int id, float x, float y, bool lifts, Deliver deliverTouch) {
     auto it = gTouches.find(id);
-    if (it == gTouches.end()) return;
+    if (it == gTouches.end())
+        return;
     it->second->moveTo(toDesign(x, y));
     std::unique_ptr<Touch> touch;
     Touch* current = it->second.get();
@@ -60,7 +65,9 @@ void NativeEntry::surfaceCreated(int width, int height) {
     NotificationCenter::instance().postNotification(kEventComeToForeground);
 }
 
-void NativeEntry::drawFrame(float seconds) { Director::getInstance()->mainLoop(seconds); }
+void NativeEntry::drawFrame(float seconds) {
+    Director::getInstance()->mainLoop(seconds);
+}
 
 void NativeEntry::touchBegin(int id, float x, float y) {
     // A pointer id the host reuses without an end: the old finger is dropped.
@@ -81,14 +88,18 @@ void NativeEntry::touchCancel(int id, float x, float y) {
     deliver(id, x, y, true, [](TouchDispatcher& d, Touch* t) { d.touchCancelled(t); });
 }
 
-void NativeEntry::keyBack() { Director::getInstance()->dispatchBackKey(); }
+void NativeEntry::keyBack() {
+    Director::getInstance()->dispatchBackKey();
+}
 
 void NativeEntry::pause() {
-    if (auto* app = Application::getInstance()) app->applicationDidEnterBackground();
+    if (auto* app = Application::getInstance())
+        app->applicationDidEnterBackground();
 }
 
 void NativeEntry::resume() {
-    if (auto* app = Application::getInstance()) app->applicationWillEnterForeground();
+    if (auto* app = Application::getInstance())
+        app->applicationWillEnterForeground();
 }
 
 void NativeEntry::nativePlayMovieEnd() {

@@ -3,7 +3,7 @@
 // frames, touches and keys, the app's pause and resume, and the three native entry points. The JNI
 // glue and the desktop host both come in through here, so the library starts the same way on both.
 class NativeEntry {
-public:
+  public:
     // The renderer's drawing surface, in pixels. The first report (the engine has no view yet) sets
     // the frame size, creates the application delegate and runs it; a later one means the drawing
     // context was recreated: drawing state, shaders and textures are restored and

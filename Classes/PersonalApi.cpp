@@ -2,7 +2,6 @@
 
 #include "FrameAnimation.h"
 #include "WinCelebration.h"
-
 #include "engine/Actions.h"
 #include "engine/Log.h"
 #include "engine/Plist.h"
@@ -52,7 +51,8 @@ std::string PersonalApi::frameName(const std::string& baseName, int i, int minDi
 std::vector<RefPtr<SpriteFrame>> PersonalApi::getArrayOfFrames(int count, const std::string& baseName,
                                                                int minDigits) {
     std::vector<RefPtr<SpriteFrame>> frames;
-    for (const std::string& name : FrameAnimation::ascending(baseName, count, 0, false, minDigits).frameNames())
+    for (const std::string& name :
+         FrameAnimation::ascending(baseName, count, 0, false, minDigits).frameNames())
         if (SpriteFrame* frame = SpriteFrameCache::instance().spriteFrameByName(name))
             frames.emplace_back(frame);
     return frames;
@@ -60,8 +60,8 @@ std::vector<RefPtr<SpriteFrame>> PersonalApi::getArrayOfFrames(int count, const 
 
 void PersonalApi::buildAction(int count, const std::string& baseName, int minDigits, float secondsPerFrame,
                               float pauseSeconds, Node* target) {
-    runFrameAnimation(target,
-                      FrameAnimation::ascending(baseName, count, secondsPerFrame, true, minDigits, pauseSeconds));
+    runFrameAnimation(
+        target, FrameAnimation::ascending(baseName, count, secondsPerFrame, true, minDigits, pauseSeconds));
 }
 
 void PersonalApi::creatSpriteByPlist(const std::string& layoutFile, const std::string& key, Node* parent) {

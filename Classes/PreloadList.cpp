@@ -35,4 +35,6 @@ std::vector<std::string> picturesToPreload(const std::string& key) {
     return pictures;
 }
 
-void preloadPicturesFor(const std::string& key) { TexturePreloader::instance().preload(picturesToPreload(key)); }
+void preloadPicturesFor(const std::string& key) {
+    TexturePreloader::instance().preload(picturesToPreload(key));
+}

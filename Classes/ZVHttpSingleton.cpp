@@ -1,9 +1,8 @@
 #include "ZVHttpSingleton.h"
 
 #include <dirent.h>
-#include <sys/stat.h>
-
 #include <openssl/evp.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -12,8 +11,8 @@
 
 #include "CatalogueReader.h"
 #include "JNItools.h"
-#include "engine/Image.h"
 #include "engine/FileUtils.h"
+#include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/Settings.h"
 
@@ -38,7 +37,8 @@ ZVHttpSingleton* s_instance = nullptr;
 std::string md5Hex(const std::string& text) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    if (!EVP_Digest(text.data(), text.size(), digest, &length, EVP_md5(), nullptr)) return {};
+    if (!EVP_Digest(text.data(), text.size(), digest, &length, EVP_md5(), nullptr))
+        return {};
     std::string hex;
     char byte[3];
     for (unsigned i = 0; i < length; ++i) {
@@ -56,7 +56,8 @@ bool endsWith(std::string_view text, std::string_view suffix) {
 // empty body saved under a picture's name would otherwise be offered, and never fetched again.
 bool isUsablePicture(const std::vector<uint8_t>& bytes, std::string& why) {
     static constexpr uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (bytes.size() < sizeof kPngSignature || !std::equal(std::begin(kPngSignature), std::end(kPngSignature), bytes.begin())) {
+    if (bytes.size() < sizeof kPngSignature ||
+        !std::equal(std::begin(kPngSignature), std::end(kPngSignature), bytes.begin())) {
         why = "not a PNG";
         return false;
     }
@@ -75,7 +76,8 @@ ZVHttpSingleton* ZVHttpSingleton::getInstance() {
 }
 
 void ZVHttpSingleton::purgeInstance() {
-    if (!s_instance) return;
+    if (!s_instance)
+        return;
     std::exchange(s_instance, nullptr)->release();
 }
 
@@ -84,7 +86,8 @@ ZVHttpSingleton::ZVHttpSingleton()
 
 void ZVHttpSingleton::startUp() {
     struct stat info;
-    if (stat(cachePath.c_str(), &info) != 0) mkdir(cachePath.c_str(), kCacheFolderMode);
+    if (stat(cachePath.c_str(), &info) != 0)
+        mkdir(cachePath.c_str(), kCacheFolderMode);
     getTheFilesList();
     if (isNetworkOK()) {
         log("netwwork is ok!!!");
@@ -96,10 +99,12 @@ void ZVHttpSingleton::startUp() {
 
 void ZVHttpSingleton::getTheFilesList() {
     DIR* folder = opendir(cachePath.c_str());
-    if (!folder) return;
+    if (!folder)
+        return;
     while (dirent* entry = readdir(folder)) {
         std::string name = entry->d_name;
-        if (name.size() <= kMinCachedNameLength) continue;
+        if (name.size() <= kMinCachedNameLength)
+            continue;
         if (endsWith(name, kPartialSuffix)) {
             std::remove((cachePath + name).c_str());
             continue;
@@ -126,18 +131,23 @@ bool ZVHttpSingleton::isFileExist(const std::string& fileName) const {
     return stat(getImageIconFullPath(fileName).c_str(), &info) == 0;
 }
 
-bool ZVHttpSingleton::isNetworkOK() const { return JNItools::callJavaStaticGetbool("isNetWork"); }
+bool ZVHttpSingleton::isNetworkOK() const {
+    return JNItools::callJavaStaticGetbool("isNetWork");
+}
 
 std::string ZVHttpSingleton::catalogueUrl() const {
     std::string server = Settings::instance().get(kCatalogueSetting);
     while (!server.empty() && server.back() == '/') server.pop_back();
-    if (server.empty()) return {};
-    if (server.find("://") == std::string::npos) server = "http://" + server;
+    if (server.empty())
+        return {};
+    if (server.find("://") == std::string::npos)
+        server = "http://" + server;
     return server + kCataloguePath;
 }
 
 void ZVHttpSingleton::downloadTheIcons() {
-    if (busy) return;
+    if (busy)
+        return;
     std::string url = catalogueUrl();
     if (url.empty()) {
         log("no product-catalogue server is set");
@@ -160,7 +170,8 @@ void ZVHttpSingleton::httpRequestCompleted(const HttpResponse& response) {
     // catalogue request is made in this run.
     auto addresses = readCatalogue(
         std::string_view(reinterpret_cast<const char*>(response.data.data()), response.data.size()));
-    if (!addresses) return;
+    if (!addresses)
+        return;
     for (const std::string& address : *addresses) {
         std::string fileName = md5Hex(address) + kPictureSuffix;
         log("md5:%s", fileName.c_str());

@@ -10,7 +10,7 @@
 #include "engine/Ref.h"
 
 class ZVHttpSingleton : public engine::Ref {
-public:
+  public:
     static ZVHttpSingleton* getInstance();
     // Forgets the service so that the next getInstance starts afresh, as a new run of the app does.
     static void purgeInstance();
@@ -25,7 +25,7 @@ public:
     // Index in the picture list of the next picture the board shows.
     int32_t iconIndex = 0;
 
-private:
+  private:
     ZVHttpSingleton();
     void startUp();
     void getTheFilesList();

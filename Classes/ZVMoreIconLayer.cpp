@@ -49,17 +49,21 @@ constexpr float kRaiseSeconds = 0.6f;
 // Puts a new texture on a sprite while keeping the size it is shown at and its tint.
 void replaceTexture(Node* image, Texture2D* texture) {
     auto* sprite = dynamic_cast<Sprite*>(image);
-    if (!sprite || !texture) return;
+    if (!sprite || !texture)
+        return;
     Size shown(sprite->getContentSize().width * sprite->getScaleX(),
                sprite->getContentSize().height * sprite->getScaleY());
     sprite->setTexture(texture);
     Size fresh = sprite->getContentSize();
-    if (fresh.width > 0 && fresh.height > 0) sprite->setScale(shown.width / fresh.width, shown.height / fresh.height);
+    if (fresh.width > 0 && fresh.height > 0)
+        sprite->setScale(shown.width / fresh.width, shown.height / fresh.height);
 }
 
 }  // namespace
 
-RefPtr<ZVMoreIconLayer> ZVMoreIconLayer::createTheMoreIcon() { return createInit<ZVMoreIconLayer>(); }
+RefPtr<ZVMoreIconLayer> ZVMoreIconLayer::createTheMoreIcon() {
+    return createInit<ZVMoreIconLayer>();
+}
 
 bool ZVMoreIconLayer::init() {
     boardX = kBoardX;
@@ -67,7 +71,8 @@ bool ZVMoreIconLayer::init() {
     boardYFactor = kBoardYFactor;
 
     auto boardSprite = Sprite::create(kBoardPicture);
-    if (!boardSprite) return false;
+    if (!boardSprite)
+        return false;
     board = boardSprite;
     board->setAnchorPoint(kBoardAnchor);
     board->setPosition(upPosition());
@@ -78,7 +83,8 @@ bool ZVMoreIconLayer::init() {
     auto pressed = Sprite::create(kDefaultIcon);
     if (normal && pressed) {
         pressed->setColor(kPressedTint);
-        auto item = MenuItemSprite::create(normal, pressed, [this](Ref* sender) { menuItemSelected(sender); });
+        auto item =
+            MenuItemSprite::create(normal, pressed, [this](Ref* sender) { menuItemSelected(sender); });
         iconItem = item;
         iconItem->setPosition(kIconPosition);
         auto menu = Menu::createWithItem(item);
@@ -95,7 +101,9 @@ bool ZVMoreIconLayer::init() {
     return true;
 }
 
-Vec2 ZVMoreIconLayer::upPosition() const { return Vec2(boardX, boardYFactor * kUpOffset + screenSize.height); }
+Vec2 ZVMoreIconLayer::upPosition() const {
+    return Vec2(boardX, boardYFactor * kUpOffset + screenSize.height);
+}
 
 Vec2 ZVMoreIconLayer::downPosition() const {
     return Vec2(boardX, boardYFactor * kDownOffset + screenSize.height);
@@ -159,7 +167,8 @@ void ZVMoreIconLayer::changeTheIconImage() {
     order.push_back(0);
     for (int index : order) {
         log("changeIcon:%s", icons[index].c_str());
-        if (!service->isFileExist(icons[index])) continue;
+        if (!service->isFileExist(icons[index]))
+            continue;
         service->iconIndex = index + 1 < count ? index + 1 : 0;
         setTheIconImage(service->getImageIconFullPath(icons[index]));
         return;
@@ -169,7 +178,8 @@ void ZVMoreIconLayer::changeTheIconImage() {
 void ZVMoreIconLayer::setTheIconImage(const std::string& picturePath) {
     log("setTheIconImage:%s", picturePath.c_str());
     Texture2D* texture = TextureCache::instance().addImage(picturePath);
-    if (!iconItem || !texture) return;
+    if (!iconItem || !texture)
+        return;
     replaceTexture(iconItem->getNormalImage(), texture);
     replaceTexture(iconItem->getSelectedImage(), texture);
 }
@@ -177,5 +187,6 @@ void ZVMoreIconLayer::setTheIconImage(const std::string& picturePath) {
 void ZVMoreIconLayer::menuItemSelected(Ref* item) {
     AudioEngine::instance().playEffect(kTapEffect);
     auto* node = dynamic_cast<Node*>(item);
-    if (node && node->getTag() == kIconItemTag) JNItools::callJavaStaticVoidMathod(hostcontract::kMoreAppsClick);
+    if (node && node->getTag() == kIconItemTag)
+        JNItools::callJavaStaticVoidMathod(hostcontract::kMoreAppsClick);
 }

@@ -10,7 +10,7 @@
 #include "engine/Sprite.h"
 
 class ZVMoreIconLayer : public engine::Layer {
-public:
+  public:
     // The board, sign up, already starting to drop; null when it cannot be built. The main screen
     // adds it at z-order 100.
     static engine::RefPtr<ZVMoreIconLayer> createTheMoreIcon();
@@ -26,7 +26,7 @@ public:
     void actionTheBoardRepeat();
     void menuItemSelected(engine::Ref* item);
 
-private:
+  private:
     engine::Vec2 upPosition() const;
     engine::Vec2 downPosition() const;
 

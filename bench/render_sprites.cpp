@@ -1,8 +1,7 @@
 // Frame cost of 1,000 sprites from one atlas drawn offscreen through the GL ES 2 renderer (Mesa's
 // software GL here), with the draw calls each frame took: one batch is expected.
-#include <benchmark/benchmark.h>
-
 #include <GLES2/gl2.h>
+#include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
@@ -43,8 +42,9 @@ RefPtr<Scene> makeScene(Texture2D* atlas) {
     const int perRow = kAtlasSide / kFrameSide;
     std::vector<RefPtr<SpriteFrame>> frames;
     for (int i = 0; i < perRow * perRow; ++i)
-        frames.push_back(SpriteFrame::create(atlas, Rect(float(i % perRow * kFrameSide), float(i / perRow * kFrameSide),
-                                                         kFrameSide, kFrameSide)));
+        frames.push_back(SpriteFrame::create(
+            atlas,
+            Rect(float(i % perRow * kFrameSide), float(i / perRow * kFrameSide), kFrameSide, kFrameSide)));
     auto scene = Scene::create();
     auto batch = SpriteBatchNode::createWithTexture(atlas, kSprites);
     Random& random = Random::instance();
@@ -62,7 +62,8 @@ RefPtr<Scene> makeScene(Texture2D* atlas) {
 
 void BM_DrawThousandAtlasSprites(benchmark::State& state) {
     std::string why;
-    auto gl = tuffles::GlContext::openOffscreen(int(Director::kDesignWidth), int(Director::kDesignHeight), why);
+    auto gl =
+        tuffles::GlContext::openOffscreen(int(Director::kDesignWidth), int(Director::kDesignHeight), why);
     if (!gl) {
         state.SkipWithError(("no GL context: " + why).c_str());
         return;
@@ -83,7 +84,8 @@ void BM_DrawThousandAtlasSprites(benchmark::State& state) {
         state.counters["draw_calls_per_frame"] = stats.drawCalls;
         state.counters["quads_per_frame"] = stats.quads;
         state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-        if (stats.drawCalls != 1) state.SkipWithError("sprites of one atlas took more than one draw call");
+        if (stats.drawCalls != 1)
+            state.SkipWithError("sprites of one atlas took more than one draw call");
     }
 }
 BENCHMARK(BM_DrawThousandAtlasSprites)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -51,27 +51,39 @@ std::unique_ptr<GlContext> GlContext::openOffscreen(int width, int height, std::
     // A driver named in SDL_VIDEODRIVER still wins over this default.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     auto gl = open("tuffles", width, height, SDL_WINDOW_HIDDEN, why);
-    if (gl) return gl;
+    if (gl)
+        return gl;
     std::string offscreenWhy = why;
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "");
     gl = open("tuffles", width, height, SDL_WINDOW_HIDDEN, why);
-    if (!gl) why = "offscreen driver: " + offscreenWhy + "; default driver: " + why;
+    if (!gl)
+        why = "offscreen driver: " + offscreenWhy + "; default driver: " + why;
     return gl;
 }
 
 GlContext::~GlContext() {
-    if (context_) SDL_GL_DeleteContext(context_);
-    if (window_) SDL_DestroyWindow(window_);
+    if (context_)
+        SDL_GL_DeleteContext(context_);
+    if (window_)
+        SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-void GlContext::makeCurrent() const { SDL_GL_MakeCurrent(window_, context_); }
+void GlContext::makeCurrent() const {
+    SDL_GL_MakeCurrent(window_, context_);
+}
 
-void GlContext::swap() const { SDL_GL_SwapWindow(window_); }
+void GlContext::swap() const {
+    SDL_GL_SwapWindow(window_);
+}
 
-void GlContext::windowSize(int& width, int& height) const { SDL_GetWindowSize(window_, &width, &height); }
+void GlContext::windowSize(int& width, int& height) const {
+    SDL_GetWindowSize(window_, &width, &height);
+}
 
-void GlContext::drawableSize(int& width, int& height) const { SDL_GL_GetDrawableSize(window_, &width, &height); }
+void GlContext::drawableSize(int& width, int& height) const {
+    SDL_GL_GetDrawableSize(window_, &width, &height);
+}
 
 std::string GlContext::videoDriver() const {
     const char* name = SDL_GetCurrentVideoDriver();

@@ -9,7 +9,7 @@ struct SDL_Window;
 namespace tuffles {
 
 class GlContext {
-public:
+  public:
     // A visible, resizable window.
     static std::unique_ptr<GlContext> openWindow(const char* title, int width, int height, std::string& why);
     // A hidden surface: SDL's "offscreen" video driver (EGL, Mesa's software GL) first, then the
@@ -28,7 +28,7 @@ public:
     // The SDL video driver in use ("offscreen", "x11", ...).
     std::string videoDriver() const;
 
-private:
+  private:
     GlContext() = default;
     static std::unique_ptr<GlContext> open(const char* title, int width, int height, unsigned windowFlags,
                                            std::string& why);

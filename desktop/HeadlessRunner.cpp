@@ -30,8 +30,12 @@ void ScriptPlayer::run(const Command& c) {
         return engine::Vec2(static_cast<float>(c.numbers[i]), static_cast<float>(c.numbers[i + 1]));
     };
     switch (c.kind) {
-        case CommandKind::Wait: driver_.advance(c.numbers[0]); break;
-        case CommandKind::Frames: driver_.frames(static_cast<unsigned>(c.numbers[0])); break;
+        case CommandKind::Wait:
+            driver_.advance(c.numbers[0]);
+            break;
+        case CommandKind::Frames:
+            driver_.frames(static_cast<unsigned>(c.numbers[0]));
+            break;
         case CommandKind::Down:
             driver_.touchDown(point(c, 0));
             driver_.frame();
@@ -48,22 +52,46 @@ void ScriptPlayer::run(const Command& c) {
             driver_.touchCancel(point(c, 0));
             driver_.frame();
             break;
-        case CommandKind::Tap: driver_.tap(point(c, 0)); break;
-        case CommandKind::Drag: driver_.drag(point(c, 0), point(c, 2), c.numbers[4]); break;
-        case CommandKind::Back: driver_.backKey(); break;
-        case CommandKind::MovieEnd: host_.movieEnd(); break;
-        case CommandKind::QuitConfirm: host_.quitConfirm(); break;
-        case CommandKind::QuitCancel: host_.quitCancel(); break;
-        case CommandKind::Background: host_.background(); break;
-        case CommandKind::Foreground: host_.foreground(); break;
-        case CommandKind::SurfaceLost: host_.surfaceLost(); break;
-        case CommandKind::NetworkOn: host_.setNetwork(true); break;
-        case CommandKind::NetworkOff: host_.setNetwork(false); break;
-        case CommandKind::Dump:
-            engine::trace("tree",
-                          {{"root", engine::TraceValue::raw(engine::FrameDriver::treeJson(director->getRunningScene()))}});
+        case CommandKind::Tap:
+            driver_.tap(point(c, 0));
             break;
-        case CommandKind::Monkey: monkey_.run(static_cast<uint64_t>(c.numbers[0])); break;
+        case CommandKind::Drag:
+            driver_.drag(point(c, 0), point(c, 2), c.numbers[4]);
+            break;
+        case CommandKind::Back:
+            driver_.backKey();
+            break;
+        case CommandKind::MovieEnd:
+            host_.movieEnd();
+            break;
+        case CommandKind::QuitConfirm:
+            host_.quitConfirm();
+            break;
+        case CommandKind::QuitCancel:
+            host_.quitCancel();
+            break;
+        case CommandKind::Background:
+            host_.background();
+            break;
+        case CommandKind::Foreground:
+            host_.foreground();
+            break;
+        case CommandKind::SurfaceLost:
+            host_.surfaceLost();
+            break;
+        case CommandKind::NetworkOn:
+            host_.setNetwork(true);
+            break;
+        case CommandKind::NetworkOff:
+            host_.setNetwork(false);
+            break;
+        case CommandKind::Dump:
+            engine::trace("tree", {{"root", engine::TraceValue::raw(engine::FrameDriver::treeJson(
+                                                director->getRunningScene()))}});
+            break;
+        case CommandKind::Monkey:
+            monkey_.run(static_cast<uint64_t>(c.numbers[0]));
+            break;
         case CommandKind::Screenshot: {
             if (options_.screenshots.empty() || !screenshot_) {
                 engine::log("screenshot %s skipped: no --screenshots folder", c.name.c_str());
@@ -73,7 +101,8 @@ void ScriptPlayer::run(const Command& c) {
             std::filesystem::create_directories(options_.screenshots, ec);
             std::string path =
                 (std::filesystem::path(options_.screenshots) / screenshotFileName(c.name)).string();
-            if (!screenshot_(path)) engine::log("screenshot %s could not be written", path.c_str());
+            if (!screenshot_(path))
+                engine::log("screenshot %s could not be written", path.c_str());
             break;
         }
     }
@@ -97,7 +126,8 @@ int runStreamedScript(ScriptPlayer& player) {
             std::fprintf(stderr, "tuffles: -:%d: %s\n", parsed.error->line, parsed.error->message.c_str());
             return 2;
         }
-        if (parsed.command) player.run(*parsed.command);
+        if (parsed.command)
+            player.run(*parsed.command);
     }
     return 0;
 }
@@ -110,7 +140,8 @@ int runHeadless(const Options& options, ScreenshotFn screenshot) {
     std::error_code ec;
     if (!options.screenshots.empty() && std::filesystem::exists(options.screenshots, ec) &&
         !std::filesystem::is_directory(options.screenshots, ec)) {
-        std::fprintf(stderr, "tuffles: --screenshots %s is not a folder\n", quoteForError(options.screenshots).c_str());
+        std::fprintf(stderr, "tuffles: --screenshots %s is not a folder\n",
+                     quoteForError(options.screenshots).c_str());
         return 2;
     }
     if (!streamed) {

@@ -20,7 +20,9 @@ class ScriptPlayer {
     // Before each frame the player waits for the downloads in flight, so that every answer arrives at
     // the frame after its request, the same on every run.
     ScriptPlayer(Host& host, const Options& options, ScreenshotFn screenshot)
-        : host_(host), options_(options), screenshot_(std::move(screenshot)),
+        : host_(host),
+          options_(options),
+          screenshot_(std::move(screenshot)),
           monkey_(driver_, host_, options.seed.value_or(kDefaultMonkeySeed)) {
         driver_.setWaitsForNetwork(true);
     }

@@ -9,7 +9,7 @@
 namespace tuffles {
 
 class Host {
-public:
+  public:
     virtual ~Host() = default;
     // The first surface report.
     virtual void launch() = 0;

@@ -9,7 +9,7 @@
 namespace tuffles {
 
 class LocalActivity {
-public:
+  public:
     LocalActivity();
     LocalActivity(const LocalActivity&) = delete;
     LocalActivity& operator=(const LocalActivity&) = delete;
@@ -22,7 +22,7 @@ public:
     void setNetwork(bool available) { network_ = available; }
     bool network() const { return network_; }
 
-private:
+  private:
     engine::LocalHostCalls calls_;
     std::function<void()> onPlayMovie_;
     std::function<void()> onQuitDialog_;

@@ -13,18 +13,20 @@ namespace tuffles {
 namespace {
 
 class LocalHost : public Host {
-public:
+  public:
     LocalHost(const Options& options, HostSetup setup)
         : setup_(std::move(setup)), previous_(engine::HostCalls::current()) {
         activity_.setNetwork(!options.offline);
-        if (setup_.movieEndsAtOnce) activity_.setOnPlayMovie([] { NativeEntry::nativePlayMovieEnd(); });
+        if (setup_.movieEndsAtOnce)
+            activity_.setOnPlayMovie([] { NativeEntry::nativePlayMovieEnd(); });
         if (setup_.quitDialog)
             activity_.setOnQuitDialog(setup_.quitDialog);
         engine::HostCalls::setCurrent(&activity_.calls());
     }
     // The host-call layer that was current before (a test harness's) is current again.
     ~LocalHost() override {
-        if (engine::HostCalls::current() == &activity_.calls()) engine::HostCalls::setCurrent(previous_);
+        if (engine::HostCalls::current() == &activity_.calls())
+            engine::HostCalls::setCurrent(previous_);
     }
 
     void launch() override { reportSurface(); }
@@ -36,7 +38,7 @@ public:
     void surfaceLost() override { reportSurface(); }
     void setNetwork(bool available) override { activity_.setNetwork(available); }
 
-private:
+  private:
     void reportSurface() {
         engine::Size frame = engine::Director::getInstance()->getFrameSize();
         NativeEntry::surfaceCreated(static_cast<int>(frame.width), static_cast<int>(frame.height));

@@ -95,8 +95,10 @@ bool parseInteger(const char* text, T& out) {
 }
 
 std::string defaultWritable() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/tuffles/";
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/tuffles/";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::string(xdg) + "/tuffles/";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.local/share/tuffles/";
     return "/tmp/tuffles/";
 }
 
@@ -125,19 +127,24 @@ ParsedOptions parseOptions(int argc, char** argv) {
         } else if (arg == "--offline") {
             o.offline = true;
         } else if (arg == "--assets") {
-            if (!value(v)) return parsed;
+            if (!value(v))
+                return parsed;
             o.assets = v;
         } else if (arg == "--writable") {
-            if (!value(v)) return parsed;
+            if (!value(v))
+                return parsed;
             o.writable = v;
         } else if (arg == "--script") {
-            if (!value(v)) return parsed;
+            if (!value(v))
+                return parsed;
             o.script = v;
         } else if (arg == "--trace") {
-            if (!value(v)) return parsed;
+            if (!value(v))
+                return parsed;
             o.trace = v;
         } else if (arg == "--screenshots") {
-            if (!value(v)) return parsed;
+            if (!value(v))
+                return parsed;
             o.screenshots = v;
         } else if (arg == "--open") {
             if (!value(v))
@@ -152,10 +159,12 @@ ParsedOptions parseOptions(int argc, char** argv) {
                 return parsed;
             o.record = v;
         } else if (arg == "--catalogue-url") {
-            if (!value(v)) return parsed;
+            if (!value(v))
+                return parsed;
             o.catalogueUrl = v;
         } else if (arg == "--seed") {
-            if (!value(v)) return parsed;
+            if (!value(v))
+                return parsed;
             uint32_t seed = 0;
             if (!parseInteger(v, seed)) {
                 parsed.error = "--seed takes a whole number from 0 to 4294967295";
@@ -163,7 +172,8 @@ ParsedOptions parseOptions(int argc, char** argv) {
             }
             o.seed = seed;
         } else if (arg == "--clock") {
-            if (!value(v)) return parsed;
+            if (!value(v))
+                return parsed;
             int64_t clock = 0;
             if (!parseInteger(v, clock)) {
                 parsed.error = "--clock takes seconds since the epoch";
@@ -201,10 +211,12 @@ void applyOptions(const Options& options) {
     auto& files = engine::FileUtils::instance();
     files.setSearchPaths({options.assets});
     files.setWritablePath(options.writable);
-    if (options.seed) engine::Random::instance().seed(*options.seed);
+    if (options.seed)
+        engine::Random::instance().seed(*options.seed);
     engine::WallClock::set(options.clock);
     auto& settings = engine::Settings::instance();
-    if (!options.catalogueUrl.empty()) settings.set("catalogue-url", options.catalogueUrl);
+    if (!options.catalogueUrl.empty())
+        settings.set("catalogue-url", options.catalogueUrl);
     settings.set("network", options.offline ? "off" : "on");
 }
 

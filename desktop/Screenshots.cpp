@@ -20,12 +20,14 @@ struct OffscreenDrawing {
     bool tried = false;
 
     ~OffscreenDrawing() {
-        if (gl) gl->makeCurrent();
+        if (gl)
+            gl->makeCurrent();
         renderer.reset();
     }
 
     bool ready() {
-        if (tried) return renderer != nullptr;
+        if (tried)
+            return renderer != nullptr;
         tried = true;
         const int width = static_cast<int>(engine::Director::kDesignWidth);
         const int height = static_cast<int>(engine::Director::kDesignHeight);
@@ -58,7 +60,8 @@ bool writeFramePng(engine::GLES2Renderer& renderer, const std::string& path) {
 ScreenshotFn screenshotFunction() {
     auto drawing = std::make_shared<OffscreenDrawing>();
     return [drawing](const std::string& path) {
-        if (!drawing->ready()) return false;
+        if (!drawing->ready())
+            return false;
         drawing->gl->makeCurrent();
         return writeFramePng(*drawing->renderer, path);
     };

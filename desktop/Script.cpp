@@ -15,14 +15,22 @@ struct Syntax {
 };
 
 constexpr Syntax kSyntax[] = {
-    {"wait", CommandKind::Wait, 1},          {"frames", CommandKind::Frames, 1},
-    {"down", CommandKind::Down, 2},          {"move", CommandKind::Move, 2},
-    {"up", CommandKind::Up, 2},              {"cancel", CommandKind::Cancel, 2},
-    {"tap", CommandKind::Tap, 2},            {"drag", CommandKind::Drag, 5},
-    {"back", CommandKind::Back, 0},          {"movie-end", CommandKind::MovieEnd, 0},
-    {"quit-confirm", CommandKind::QuitConfirm, 0}, {"quit-cancel", CommandKind::QuitCancel, 0},
-    {"background", CommandKind::Background, 0},    {"foreground", CommandKind::Foreground, 0},
-    {"surface-lost", CommandKind::SurfaceLost, 0}, {"dump", CommandKind::Dump, 0},
+    {"wait", CommandKind::Wait, 1},
+    {"frames", CommandKind::Frames, 1},
+    {"down", CommandKind::Down, 2},
+    {"move", CommandKind::Move, 2},
+    {"up", CommandKind::Up, 2},
+    {"cancel", CommandKind::Cancel, 2},
+    {"tap", CommandKind::Tap, 2},
+    {"drag", CommandKind::Drag, 5},
+    {"back", CommandKind::Back, 0},
+    {"movie-end", CommandKind::MovieEnd, 0},
+    {"quit-confirm", CommandKind::QuitConfirm, 0},
+    {"quit-cancel", CommandKind::QuitCancel, 0},
+    {"background", CommandKind::Background, 0},
+    {"foreground", CommandKind::Foreground, 0},
+    {"surface-lost", CommandKind::SurfaceLost, 0},
+    {"dump", CommandKind::Dump, 0},
     {"monkey", CommandKind::Monkey, 1},
 };
 
@@ -36,14 +44,19 @@ constexpr size_t kMaxQuoted = 60;
 // File names longer than this cannot be made on the usual file systems.
 constexpr size_t kMaxScreenshotName = 200;
 
-std::string quoted(const std::string& word) { return quoteForError(word); }
+std::string quoted(const std::string& word) {
+    return quoteForError(word);
+}
 
-bool isWhole(double v) { return v == std::floor(v); }
+bool isWhole(double v) {
+    return v == std::floor(v);
+}
 
 std::optional<double> parseNumber(const std::string& word) {
     double v = 0;
     auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
-    if (ec != std::errc() || end != word.data() + word.size() || !std::isfinite(v)) return std::nullopt;
+    if (ec != std::errc() || end != word.data() + word.size() || !std::isfinite(v))
+        return std::nullopt;
     return v;
 }
 
@@ -76,7 +89,8 @@ std::optional<Command> parseLine(const std::vector<std::string>& words, int line
         return cmd;
     }
     for (const Syntax& s : kSyntax) {
-        if (verb != s.word) continue;
+        if (verb != s.word)
+            continue;
         if (static_cast<int>(words.size()) - 1 != s.numbers) {
             why = verb + " takes " + std::to_string(s.numbers) + (s.numbers == 1 ? " number" : " numbers");
             return std::nullopt;
@@ -90,7 +104,8 @@ std::optional<Command> parseLine(const std::vector<std::string>& words, int line
             }
             cmd.numbers.push_back(*v);
         }
-        bool timed = s.kind == CommandKind::Wait || s.kind == CommandKind::Drag || s.kind == CommandKind::Frames;
+        bool timed =
+            s.kind == CommandKind::Wait || s.kind == CommandKind::Drag || s.kind == CommandKind::Frames;
         if (timed && cmd.numbers.back() < 0) {
             why = "a duration cannot be negative";
             return std::nullopt;
@@ -99,11 +114,12 @@ std::optional<Command> parseLine(const std::vector<std::string>& words, int line
             why = verb + " takes a whole number";
             return std::nullopt;
         }
-        const double seconds =
-            !timed ? 0 : s.kind == CommandKind::Frames ? cmd.numbers[0] / kFramesPerSecond : cmd.numbers.back();
+        const double seconds = !timed                          ? 0
+                               : s.kind == CommandKind::Frames ? cmd.numbers[0] / kFramesPerSecond
+                                                               : cmd.numbers.back();
         if (seconds > kMaxSeconds) {
-            why = "a duration beyond a day of virtual time (" + std::to_string(static_cast<long>(kMaxSeconds)) +
-                  " s) is refused";
+            why = "a duration beyond a day of virtual time (" +
+                  std::to_string(static_cast<long>(kMaxSeconds)) + " s) is refused";
             return std::nullopt;
         }
         if (s.kind == CommandKind::Monkey && (cmd.numbers[0] < 0 || cmd.numbers[0] > kMaxMonkeyEvents)) {
@@ -147,8 +163,10 @@ constexpr CommandHelp kCommandHelp[] = {
 }  // namespace
 
 std::string quoteForError(std::string_view text) {
-    if (text.size() <= kMaxQuoted) return "'" + std::string(text) + "'";
-    return "'" + std::string(text.substr(0, kMaxQuoted)) + "...' (" + std::to_string(text.size()) + " characters)";
+    if (text.size() <= kMaxQuoted)
+        return "'" + std::string(text) + "'";
+    return "'" + std::string(text.substr(0, kMaxQuoted)) + "...' (" + std::to_string(text.size()) +
+           " characters)";
 }
 
 const char* commandWord(CommandKind kind) {
@@ -182,14 +200,17 @@ std::string scriptCommandsHelp() {
 
 ParsedLine parseScriptLine(std::string raw, int line) {
     ParsedLine result;
-    if (auto hash = raw.find('#'); hash != std::string::npos) raw.erase(hash);
+    if (auto hash = raw.find('#'); hash != std::string::npos)
+        raw.erase(hash);
     std::istringstream words(raw);
     std::vector<std::string> parts;
     for (std::string w; words >> w;) parts.push_back(w);
-    if (parts.empty()) return result;
+    if (parts.empty())
+        return result;
     std::string why;
     result.command = parseLine(parts, line, why);
-    if (!result.command) result.error = ScriptError{line, why};
+    if (!result.command)
+        result.error = ScriptError{line, why};
     return result;
 }
 
@@ -205,7 +226,8 @@ ParsedScript parseScript(const std::string& text) {
             result.commands.clear();
             return result;
         }
-        if (parsed.command) result.commands.push_back(*parsed.command);
+        if (parsed.command)
+            result.commands.push_back(*parsed.command);
     }
     return result;
 }

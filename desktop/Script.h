@@ -8,9 +8,26 @@
 namespace tuffles {
 
 enum class CommandKind {
-    Wait, Frames, Down, Move, Up, Cancel, Tap, Drag, Back,
-    MovieEnd, QuitConfirm, QuitCancel, Background, Foreground, SurfaceLost,
-    NetworkOn, NetworkOff, Dump, Screenshot, Monkey,
+    Wait,
+    Frames,
+    Down,
+    Move,
+    Up,
+    Cancel,
+    Tap,
+    Drag,
+    Back,
+    MovieEnd,
+    QuitConfirm,
+    QuitCancel,
+    Background,
+    Foreground,
+    SurfaceLost,
+    NetworkOn,
+    NetworkOff,
+    Dump,
+    Screenshot,
+    Monkey,
 };
 
 struct Command {

@@ -14,7 +14,8 @@ std::unique_ptr<engine::GLES2Renderer> gRenderer;
 }
 
 void prepareRenderer() {
-    if (gRenderer || eglGetCurrentContext() == EGL_NO_CONTEXT) return;
+    if (gRenderer || eglGetCurrentContext() == EGL_NO_CONTEXT)
+        return;
     gRenderer = std::make_unique<engine::GLES2Renderer>();
     engine::Director::getInstance()->setRenderer(gRenderer.get());
 }

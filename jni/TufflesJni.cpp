@@ -27,7 +27,8 @@ std::optional<FrameClock::time_point> gLastFrame;
 float nextFrameSeconds() {
     auto now = FrameClock::now();
     double seconds = engine::Director::getInstance()->getAnimationInterval();
-    if (gLastFrame) seconds = std::min(std::chrono::duration<double>(now - *gLastFrame).count(), kLongestFrame);
+    if (gLastFrame)
+        seconds = std::min(std::chrono::duration<double>(now - *gLastFrame).count(), kLongestFrame);
     gLastFrame = now;
     return static_cast<float>(seconds);
 }
@@ -57,24 +58,27 @@ JNIEXPORT void JNICALL Java_com_zavelo_english_tuffles_TufflesRenderer_nativeRen
 }
 
 // Touches: the pointer id and its position in surface pixels, origin top-left.
-JNIEXPORT void JNICALL Java_com_zavelo_english_tuffles_TufflesRenderer_nativeTouchesBegin(JNIEnv*, jclass, jint id,
-                                                                                         jfloat x, jfloat y) {
+JNIEXPORT void JNICALL Java_com_zavelo_english_tuffles_TufflesRenderer_nativeTouchesBegin(JNIEnv*, jclass,
+                                                                                          jint id, jfloat x,
+                                                                                          jfloat y) {
     NativeEntry::touchBegin(id, x, y);
 }
 
-JNIEXPORT void JNICALL Java_com_zavelo_english_tuffles_TufflesRenderer_nativeTouchesMove(JNIEnv*, jclass, jint id,
-                                                                                        jfloat x, jfloat y) {
+JNIEXPORT void JNICALL Java_com_zavelo_english_tuffles_TufflesRenderer_nativeTouchesMove(JNIEnv*, jclass,
+                                                                                         jint id, jfloat x,
+                                                                                         jfloat y) {
     NativeEntry::touchMove(id, x, y);
 }
 
-JNIEXPORT void JNICALL Java_com_zavelo_english_tuffles_TufflesRenderer_nativeTouchesEnd(JNIEnv*, jclass, jint id,
-                                                                                       jfloat x, jfloat y) {
+JNIEXPORT void JNICALL Java_com_zavelo_english_tuffles_TufflesRenderer_nativeTouchesEnd(JNIEnv*, jclass,
+                                                                                        jint id, jfloat x,
+                                                                                        jfloat y) {
     NativeEntry::touchEnd(id, x, y);
 }
 
 JNIEXPORT void JNICALL Java_com_zavelo_english_tuffles_TufflesRenderer_nativeTouchesCancel(JNIEnv*, jclass,
-                                                                                          jint id, jfloat x,
-                                                                                          jfloat y) {
+                                                                                           jint id, jfloat x,
+                                                                                           jfloat y) {
     NativeEntry::touchCancel(id, x, y);
 }
 
@@ -102,7 +106,8 @@ JNIEXPORT void JNICALL Java_com_zavelo_nativetools_AndroidToolsForNative_nativeC
     NativeEntry::nativeCloseApp();
 }
 
-JNIEXPORT void JNICALL Java_com_zavelo_nativetools_AndroidToolsForNative_nativeCancleCloseApp(JNIEnv*, jclass) {
+JNIEXPORT void JNICALL Java_com_zavelo_nativetools_AndroidToolsForNative_nativeCancleCloseApp(JNIEnv*,
+                                                                                              jclass) {
     NativeEntry::nativeCancleCloseApp();
 }
 

@@ -50,7 +50,8 @@ inline std::vector<uint8_t> atlasPixels(int frameSide) {
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x) {
             int frame = (y / frameSide) * kFramesPerSide + x / frameSide;
-            float fx = float(x % frameSide) + 0.5f - frameSide / 2.f, fy = float(y % frameSide) + 0.5f - frameSide / 2.f;
+            float fx = float(x % frameSide) + 0.5f - frameSide / 2.f,
+                  fy = float(y % frameSide) + 0.5f - frameSide / 2.f;
             bool inside = fx * fx + fy * fy <= frameSide * frameSide / 4.f;
             uint8_t* p = &rgba[(size_t(y) * side + x) * 4];
             p[0] = uint8_t(60 + frame * 12);
@@ -117,7 +118,8 @@ void run(const char* name, const Options& o, Frame frame, Finish finish) {
         frame(sprites);
         finish();
     }
-    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / o.frames;
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
+                o.frames;
     std::printf("%s sprites=%d size=%d frame_ms=%.4f\n", name, o.sprites, o.size, ms);
 }
 

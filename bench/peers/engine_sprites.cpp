@@ -34,9 +34,9 @@ int main(int argc, char** argv) {
         auto atlas = Texture2D::createWithImage(std::move(image), "peers-atlas");
         std::vector<RefPtr<SpriteFrame>> frames;
         for (int i = 0; i < peers::kFramesPerSide * peers::kFramesPerSide; ++i)
-            frames.push_back(SpriteFrame::create(atlas.get(), Rect(float(i % peers::kFramesPerSide * o.size),
-                                                                   float(i / peers::kFramesPerSide * o.size),
-                                                                   float(o.size), float(o.size))));
+            frames.push_back(SpriteFrame::create(
+                atlas.get(), Rect(float(i % peers::kFramesPerSide * o.size),
+                                  float(i / peers::kFramesPerSide * o.size), float(o.size), float(o.size))));
         auto scene = Scene::create();
         std::vector<Sprite*> nodes;
         for (const auto& s : peers::makeSprites(o.sprites)) {

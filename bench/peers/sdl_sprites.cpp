@@ -29,30 +29,30 @@ int main(int argc, char** argv) {
         return 1;
     }
     const int side = o.size * peers::kFramesPerSide;
-    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, side, side);
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, side, side);
     auto pixels = peers::atlasPixels(o.size);
     SDL_UpdateTexture(texture, nullptr, pixels.data(), side * 4);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     using Finish = void (*)();
     auto glFinishFn = reinterpret_cast<Finish>(SDL_GL_GetProcAddress("glFinish"));
     const float size = float(o.size);
-    peers::run(
-        ("sdl-" + driver).c_str(), o,
-        [&](const std::vector<peers::Sprite>& scene) {
-            SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-            SDL_RenderClear(renderer);
-            for (const auto& s : scene) {
-                SDL_Rect src{s.frame % peers::kFramesPerSide * o.size, s.frame / peers::kFramesPerSide * o.size, o.size,
-                             o.size};
-                SDL_FRect dst{s.x - size / 2, s.y - size / 2, size, size};
-                SDL_RenderCopyExF(renderer, texture, &src, &dst, s.angle, nullptr, SDL_FLIP_NONE);
-            }
-            SDL_RenderPresent(renderer);
-        },
-        [&] {
-            if (glFinishFn)
-                glFinishFn();
-        });
+    peers::run(("sdl-" + driver).c_str(), o,
+               [&](const std::vector<peers::Sprite>& scene) {
+                   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+                   SDL_RenderClear(renderer);
+                   for (const auto& s : scene) {
+                       SDL_Rect src{s.frame % peers::kFramesPerSide * o.size,
+                                    s.frame / peers::kFramesPerSide * o.size, o.size, o.size};
+                       SDL_FRect dst{s.x - size / 2, s.y - size / 2, size, size};
+                       SDL_RenderCopyExF(renderer, texture, &src, &dst, s.angle, nullptr, SDL_FLIP_NONE);
+                   }
+                   SDL_RenderPresent(renderer);
+               },
+               [&] {
+                   if (glFinishFn)
+                       glFinishFn();
+               });
     SDL_DestroyTexture(texture);
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);

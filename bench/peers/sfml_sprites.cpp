@@ -3,7 +3,6 @@
 // sf::Transform every frame.
 #include <SFML/Graphics.hpp>
 #include <SFML/OpenGL.hpp>
-
 #include <cstring>
 
 #include "SpriteScene.h"
@@ -15,7 +14,8 @@ int main(int argc, char** argv) {
     }
     const bool vertexArray = std::strcmp(argv[1], "vertexarray") == 0;
     peers::Options o = peers::parse(argc - 1, argv + 1);
-    sf::RenderWindow window(sf::VideoMode(peers::kWindowWidth, peers::kWindowHeight), "peer: SFML", sf::Style::Titlebar);
+    sf::RenderWindow window(sf::VideoMode(peers::kWindowWidth, peers::kWindowHeight), "peer: SFML",
+                            sf::Style::Titlebar);
     window.setVerticalSyncEnabled(false);
     const int side = o.size * peers::kFramesPerSide;
     sf::Texture texture;
@@ -26,7 +26,8 @@ int main(int argc, char** argv) {
     texture.update(peers::atlasPixels(o.size).data());
     texture.setSmooth(true);
     auto frameRect = [&](int frame) {
-        return sf::IntRect(frame % peers::kFramesPerSide * o.size, frame / peers::kFramesPerSide * o.size, o.size, o.size);
+        return sf::IntRect(frame % peers::kFramesPerSide * o.size, frame / peers::kFramesPerSide * o.size,
+                           o.size, o.size);
     };
     const float half = float(o.size) / 2;
     std::vector<sf::Sprite> sprites;
@@ -46,7 +47,8 @@ int main(int argc, char** argv) {
                     sf::Transform t;
                     t.translate(s.x, s.y).rotate(s.angle);
                     sf::IntRect r = frameRect(s.frame);
-                    const sf::Vector2f corners[4] = {{-half, -half}, {half, -half}, {half, half}, {-half, half}};
+                    const sf::Vector2f corners[4] = {
+                        {-half, -half}, {half, -half}, {half, half}, {-half, half}};
                     const sf::Vector2f uv[4] = {{float(r.left), float(r.top)},
                                                 {float(r.left + r.width), float(r.top)},
                                                 {float(r.left + r.width), float(r.top + r.height)},

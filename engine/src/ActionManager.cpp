@@ -12,7 +12,8 @@ ActionManager::Entry* ActionManager::find(Node* target) const {
 }
 
 void ActionManager::addAction(RefPtr<Action> action, Node* target, bool paused) {
-    if (!action || !target) return;
+    if (!action || !target)
+        return;
     Entry* e = find(target);
     if (!e) {
         e = new Entry;
@@ -27,9 +28,11 @@ void ActionManager::addAction(RefPtr<Action> action, Node* target, bool paused) 
 }
 
 void ActionManager::removeAction(Action* action) {
-    if (!action) return;
+    if (!action)
+        return;
     Entry* e = find(action->getOriginalTarget());
-    if (!e) return;
+    if (!e)
+        return;
     for (auto& slot : e->actions) {
         if (slot.action.get() == action) {
             RefPtr<Action> keep = std::move(slot.action);
@@ -37,7 +40,8 @@ void ActionManager::removeAction(Action* action) {
             e->hasHoles = true;
             needsCompact_ = true;
             keep->stop();
-            if (!updating_) compact();
+            if (!updating_)
+                compact();
             return;
         }
     }
@@ -45,7 +49,8 @@ void ActionManager::removeAction(Action* action) {
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
     Entry* e = find(target);
-    if (!e) return;
+    if (!e)
+        return;
     for (auto& slot : e->actions) {
         if (slot.action && slot.action->getTag() == tag) {
             removeAction(slot.action.get());
@@ -54,13 +59,18 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
     }
 }
 
-void ActionManager::removeAllActionsFromTarget(Node* target) { dropEntry(target, true); }
+void ActionManager::removeAllActionsFromTarget(Node* target) {
+    dropEntry(target, true);
+}
 
-void ActionManager::releaseTarget(Node* target) { dropEntry(target, false); }
+void ActionManager::releaseTarget(Node* target) {
+    dropEntry(target, false);
+}
 
 void ActionManager::dropEntry(Node* target, bool stopActions) {
     auto it = byTarget_.find(target);
-    if (it == byTarget_.end()) return;
+    if (it == byTarget_.end())
+        return;
     Entry* e = it->second;
     byTarget_.erase(it);
     e->removed = true;
@@ -71,42 +81,51 @@ void ActionManager::dropEntry(Node* target, bool stopActions) {
     needsCompact_ = true;
     if (stopActions)
         for (auto& slot : dying)
-            if (slot.action) slot.action->stop();
-    if (!updating_) compact();
+            if (slot.action)
+                slot.action->stop();
+    if (!updating_)
+        compact();
 }
 
 void ActionManager::removeAllActions() {
     std::vector<Node*> targets;
     for (Entry* e : entries_)
-        if (!e->removed) targets.push_back(e->target);
+        if (!e->removed)
+            targets.push_back(e->target);
     for (Node* t : targets) removeAllActionsFromTarget(t);
 }
 
 Action* ActionManager::getActionByTag(int tag, Node* target) const {
     Entry* e = find(target);
-    if (!e) return nullptr;
+    if (!e)
+        return nullptr;
     for (auto& slot : e->actions)
-        if (slot.action && slot.action->getTag() == tag) return slot.action.get();
+        if (slot.action && slot.action->getTag() == tag)
+            return slot.action.get();
     return nullptr;
 }
 
 size_t ActionManager::numberOfRunningActionsInTarget(Node* target) const {
     Entry* e = find(target);
-    if (!e) return 0;
+    if (!e)
+        return 0;
     return std::count_if(e->actions.begin(), e->actions.end(),
                          [](const Slot& slot) { return slot.action != nullptr; });
 }
 
 void ActionManager::pauseTarget(Node* target) {
-    if (Entry* e = find(target)) e->paused = true;
+    if (Entry* e = find(target))
+        e->paused = true;
 }
 
 void ActionManager::resumeTarget(Node* target) {
-    if (Entry* e = find(target)) e->paused = false;
+    if (Entry* e = find(target))
+        e->paused = false;
 }
 
 void ActionManager::beginFrame() {
-    if (frameBegun_) return;
+    if (frameBegun_)
+        return;
     frameBegun_ = true;
     ++frame_;
 }
@@ -117,17 +136,21 @@ void ActionManager::update(float dt) {
     // Entries and actions added during the pass are looked at too, and left for the next frame.
     for (size_t i = 0; i < entries_.size(); ++i) {
         Entry* e = entries_[i];
-        if (e->removed || e->paused) continue;
+        if (e->removed || e->paused)
+            continue;
         // Keep the target alive while its actions run: a call-back may remove it from its parent.
         RefPtr<Node> guard(e->target);
         for (size_t j = 0; j < e->actions.size() && !e->removed && !e->paused; ++j) {
             const Slot& slot = e->actions[j];
             const bool startedThisFrame = slot.addedInFrame == frame_;
-            if (startedThisFrame && slot.addedDuringPass) continue;
+            if (startedThisFrame && slot.addedDuringPass)
+                continue;
             RefPtr<Action> action = slot.action;
-            if (!action) continue;
+            if (!action)
+                continue;
             action->step(startedThisFrame ? 0 : dt);
-            if (e->removed) break;
+            if (e->removed)
+                break;
             if (action->isDone() && j < e->actions.size() && e->actions[j].action == action) {
                 action->stop();
                 e->actions[j].action = nullptr;
@@ -138,7 +161,8 @@ void ActionManager::update(float dt) {
     }
     updating_ = false;
     frameBegun_ = false;
-    if (needsCompact_) compact();
+    if (needsCompact_)
+        compact();
 }
 
 void ActionManager::compact() {
@@ -154,7 +178,8 @@ void ActionManager::compact() {
         }
     }
     std::erase_if(entries_, [](Entry* e) {
-        if (!e->removed) return false;
+        if (!e->removed)
+            return false;
         delete e;
         return true;
     });

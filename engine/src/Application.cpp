@@ -4,14 +4,21 @@ namespace engine {
 
 Application* Application::instance_ = nullptr;
 
-Application::Application() { instance_ = this; }
-
-Application::~Application() {
-    if (instance_ == this) instance_ = nullptr;
+Application::Application() {
+    instance_ = this;
 }
 
-Application* Application::getInstance() { return instance_; }
+Application::~Application() {
+    if (instance_ == this)
+        instance_ = nullptr;
+}
 
-bool Application::run() { return applicationDidFinishLaunching(); }
+Application* Application::getInstance() {
+    return instance_;
+}
+
+bool Application::run() {
+    return applicationDidFinishLaunching();
+}
 
 }  // namespace engine

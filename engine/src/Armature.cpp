@@ -22,7 +22,8 @@ std::string folderOf(const std::string& name) {
 }
 
 float bounceOut(float t) {
-    if (t < 1 / 2.75f) return 7.5625f * t * t;
+    if (t < 1 / 2.75f)
+        return 7.5625f * t * t;
     if (t < 2 / 2.75f) {
         t -= 1.5f / 2.75f;
         return 7.5625f * t * t + 0.75f;
@@ -38,30 +39,47 @@ float bounceOut(float t) {
 float easeIn(int family, float t) {
     constexpr float kBack = 1.70158f;
     switch (family) {
-        case 0: return 1 - std::cos(t * kPi / 2);
-        case 1: return t * t;
-        case 2: return t * t * t;
-        case 3: return t * t * t * t;
-        case 4: return t * t * t * t * t;
-        case 5: return t == 0 ? 0 : std::pow(2.f, 10 * (t - 1));
-        case 6: return 1 - std::sqrt(std::max(0.f, 1 - t * t));
-        case 7: return t == 0 || t == 1 ? t : -std::pow(2.f, 10 * (t - 1)) * std::sin((t - 1.075f) * 2 * kPi / 0.3f);
-        case 8: return t * t * ((kBack + 1) * t - kBack);
-        case 9: return 1 - bounceOut(1 - t);
-        default: return t;
+        case 0:
+            return 1 - std::cos(t * kPi / 2);
+        case 1:
+            return t * t;
+        case 2:
+            return t * t * t;
+        case 3:
+            return t * t * t * t;
+        case 4:
+            return t * t * t * t * t;
+        case 5:
+            return t == 0 ? 0 : std::pow(2.f, 10 * (t - 1));
+        case 6:
+            return 1 - std::sqrt(std::max(0.f, 1 - t * t));
+        case 7:
+            return t == 0 || t == 1 ? t
+                                    : -std::pow(2.f, 10 * (t - 1)) * std::sin((t - 1.075f) * 2 * kPi / 0.3f);
+        case 8:
+            return t * t * ((kBack + 1) * t - kBack);
+        case 9:
+            return 1 - bounceOut(1 - t);
+        default:
+            return t;
     }
 }
 
 // Wraps an angle difference into (-pi, pi], so tweens take the short way round.
 float shortestTurn(float delta) {
-    if (!std::isfinite(delta)) return 0;
+    if (!std::isfinite(delta))
+        return 0;
     return std::remainder(delta, 2 * kPi);
 }
 
 AffineTransform toMatrix(const ArmatureTransform& t) {
     // Equal skews turn the bone clockwise, as node rotations do.
-    return {t.scaleX * std::cos(t.skewY), -t.scaleX * std::sin(t.skewY), t.scaleY * std::sin(t.skewX),
-            t.scaleY * std::cos(t.skewX), t.x, t.y};
+    return {t.scaleX * std::cos(t.skewY),
+            -t.scaleX * std::sin(t.skewY),
+            t.scaleY * std::sin(t.skewX),
+            t.scaleY * std::cos(t.skewX),
+            t.x,
+            t.y};
 }
 
 ArmatureTransform combine(const ArmatureTransform& rest, const ArmatureTransform& frame) {
@@ -82,12 +100,16 @@ ArmatureTransform lerp(const ArmatureTransform& a, const ArmatureTransform& b, f
 
 float armatureEase(int tweenEasing, float t) {
     t = std::clamp(t, 0.f, 1.f);
-    if (tweenEasing < 1 || tweenEasing > 30) return t;
+    if (tweenEasing < 1 || tweenEasing > 30)
+        return t;
     const int family = (tweenEasing - 1) / 3;
     switch ((tweenEasing - 1) % 3) {
-        case 0: return easeIn(family, t);
-        case 1: return 1 - easeIn(family, 1 - t);
-        default: return t < 0.5f ? easeIn(family, 2 * t) / 2 : 1 - easeIn(family, 2 - 2 * t) / 2;
+        case 0:
+            return easeIn(family, t);
+        case 1:
+            return 1 - easeIn(family, 1 - t);
+        default:
+            return t < 0.5f ? easeIn(family, 2 * t) / 2 : 1 - easeIn(family, 2 - 2 * t) / 2;
     }
 }
 
@@ -99,49 +121,62 @@ ArmatureDataManager& ArmatureDataManager::instance() {
 }
 
 bool ArmatureDataManager::isRegistered(const std::string& configFilePath) const {
-    return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.file == configFilePath; });
+    return std::any_of(entries_.begin(), entries_.end(),
+                       [&](const Entry& e) { return e.file == configFilePath; });
 }
 
 bool ArmatureDataManager::addArmatureFileInfo(const std::string& imagePath, const std::string& plistPath,
                                               const std::string& configFilePath) {
-    if (isRegistered(configFilePath)) return true;
+    if (isRegistered(configFilePath))
+        return true;
     auto data = loadArmatureFile(configFilePath);
-    if (!data) return false;
+    if (!data)
+        return false;
     Entry entry{configFilePath, std::make_shared<const ArmatureFileData>(std::move(*data)), {}};
-    if (SpriteFrameCache::instance().addSpriteFramesWithFile(plistPath, imagePath)) entry.atlases.push_back(plistPath);
+    if (SpriteFrameCache::instance().addSpriteFramesWithFile(plistPath, imagePath))
+        entry.atlases.push_back(plistPath);
     entries_.push_back(std::move(entry));
     return true;
 }
 
 bool ArmatureDataManager::addArmatureFileInfo(const std::string& configFilePath) {
-    if (isRegistered(configFilePath)) return true;
+    if (isRegistered(configFilePath))
+        return true;
     auto data = loadArmatureFile(configFilePath);
-    if (!data) return false;
+    if (!data)
+        return false;
     Entry entry{configFilePath, std::make_shared<const ArmatureFileData>(std::move(*data)), {}};
     const std::string folder = folderOf(configFilePath);
     for (size_t i = 0; i < entry.data->configFilePaths.size(); ++i) {
         std::string plist = folder + entry.data->configFilePaths[i];
         bool loaded = i < entry.data->configPngPaths.size()
-                          ? SpriteFrameCache::instance().addSpriteFramesWithFile(plist, folder + entry.data->configPngPaths[i])
+                          ? SpriteFrameCache::instance().addSpriteFramesWithFile(
+                                plist, folder + entry.data->configPngPaths[i])
                           : SpriteFrameCache::instance().addSpriteFramesWithFile(plist);
-        if (loaded) entry.atlases.push_back(plist);
+        if (loaded)
+            entry.atlases.push_back(plist);
     }
     entries_.push_back(std::move(entry));
     return true;
 }
 
 void ArmatureDataManager::removeArmatureFileInfo(const std::string& configFilePath) {
-    auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.file == configFilePath; });
-    if (it == entries_.end()) return;
+    auto it = std::find_if(entries_.begin(), entries_.end(),
+                           [&](const Entry& e) { return e.file == configFilePath; });
+    if (it == entries_.end())
+        return;
     for (const auto& atlas : it->atlases) SpriteFrameCache::instance().removeSpriteFramesFromFile(atlas);
     entries_.erase(it);
 }
 
-void ArmatureDataManager::clear() { entries_.clear(); }
+void ArmatureDataManager::clear() {
+    entries_.clear();
+}
 
 const ArmatureDataManager::Entry* ArmatureDataManager::entryForArmature(const std::string& name) const {
     for (auto it = entries_.rbegin(); it != entries_.rend(); ++it)
-        if (it->data->armature(name)) return &*it;
+        if (it->data->armature(name))
+            return &*it;
     return nullptr;
 }
 
@@ -152,13 +187,16 @@ const std::string& ArmatureAnimation::getCurrentMovementID() const {
     return movement_ ? movement_->name : kNone;
 }
 
-int ArmatureAnimation::getCurrentFrameIndex() const { return static_cast<int>(std::floor(frame_)); }
+int ArmatureAnimation::getCurrentFrameIndex() const {
+    return static_cast<int>(std::floor(frame_));
+}
 
 int ArmatureAnimation::getMovementCount() const {
     return armature_.animationData_ ? static_cast<int>(armature_.animationData_->movements.size()) : 0;
 }
 
-void ArmatureAnimation::play(const std::string& name, int durationTo, int durationTween, int loop, int tweenEasing) {
+void ArmatureAnimation::play(const std::string& name, int durationTo, int durationTween, int loop,
+                             int tweenEasing) {
     const ArmatureAnimationData* anim = armature_.animationData_;
     const ArmatureMovementData* movement = anim ? anim->movement(name) : nullptr;
     if (!movement) {
@@ -172,16 +210,18 @@ void ArmatureAnimation::play(const std::string& name, int durationTo, int durati
 void ArmatureAnimation::playByIndex(int index, int durationTo, int durationTween, int loop, int tweenEasing) {
     const ArmatureAnimationData* anim = armature_.animationData_;
     if (!anim || index < 0 || index >= static_cast<int>(anim->movements.size())) {
-        reportMissing(armature_.file_, "armature " + armature_.name_ + " has no animation " + std::to_string(index));
+        reportMissing(armature_.file_,
+                      "armature " + armature_.name_ + " has no animation " + std::to_string(index));
         return;
     }
     start(anim->movements[static_cast<size_t>(index)], index, durationTo, durationTween, loop, tweenEasing);
 }
 
-void ArmatureAnimation::start(const ArmatureMovementData& movement, int index, int durationTo, int durationTween,
-                              int loop, int tweenEasing) {
+void ArmatureAnimation::start(const ArmatureMovementData& movement, int index, int durationTo,
+                              int durationTween, int loop, int tweenEasing) {
     const bool hadMovement = movement_ != nullptr;
-    if (hadMovement) armature_.capturePoseForBlend();
+    if (hadMovement)
+        armature_.capturePoseForBlend();
     movement_ = &movement;
     frame_ = 0;
     complete_ = false;
@@ -191,8 +231,9 @@ void ArmatureAnimation::start(const ArmatureMovementData& movement, int index, i
     const int tween = durationTween < 0 ? movement.durationTween : durationTween;
     // One pass of "dr" frames lasts "drTW" frames when the file says so.
     const float passFrames = tween > 0 ? float(tween) : float(movement.duration);
-    framesPerSecond_ = kEditorFramesPerSecond * movement.scale *
-                       (passFrames > 0 && movement.duration > 0 ? float(movement.duration) / passFrames : 1.f);
+    framesPerSecond_ =
+        kEditorFramesPerSecond * movement.scale *
+        (passFrames > 0 && movement.duration > 0 ? float(movement.duration) / passFrames : 1.f);
     blendFrames_ = hadMovement ? float(durationTo < 0 ? movement.durationTo : durationTo) : 0;
     blendDone_ = 0;
     trace("armature", {{"op", "play"},
@@ -207,17 +248,23 @@ void ArmatureAnimation::start(const ArmatureMovementData& movement, int index, i
 }
 
 void ArmatureAnimation::stop() {
-    if (!movement_) return;
+    if (!movement_)
+        return;
     trace("armature", {{"op", "stop"}, {"armature", armature_.name_}, {"animation", movement_->name}});
     complete_ = true;
 }
 
-void ArmatureAnimation::pause() { paused_ = true; }
+void ArmatureAnimation::pause() {
+    paused_ = true;
+}
 
-void ArmatureAnimation::resume() { paused_ = false; }
+void ArmatureAnimation::resume() {
+    paused_ = false;
+}
 
 void ArmatureAnimation::notify(MovementEventType type) {
-    if (!onMovementEvent_ || !movement_) return;
+    if (!onMovementEvent_ || !movement_)
+        return;
     // The callback may play another movement; keep the name it is told about.
     std::string id = movement_->name;
     RefPtr<Armature> guard(&armature_);
@@ -229,13 +276,15 @@ float ArmatureAnimation::blendProgress() const {
 }
 
 float ArmatureAnimation::easedFrame() const {
-    if (!movement_ || movement_->duration <= 0) return frame_;
+    if (!movement_ || movement_->duration <= 0)
+        return frame_;
     const float d = float(movement_->duration);
     return armatureEase(easing_, frame_ / d) * d;
 }
 
 void ArmatureAnimation::update(float dt) {
-    if (!movement_ || complete_ || paused_ || dt <= 0) return;
+    if (!movement_ || complete_ || paused_ || dt <= 0)
+        return;
     const float frames = dt * framesPerSecond_ * speedScale_;
     if (isBlending()) {
         blendDone_ += frames;
@@ -251,7 +300,8 @@ void ArmatureAnimation::update(float dt) {
         } else {
             frame_ = duration;
             complete_ = true;
-            trace("armature", {{"op", "complete"}, {"armature", armature_.name_}, {"animation", movement_->name}});
+            trace("armature",
+                  {{"op", "complete"}, {"armature", armature_.name_}, {"animation", movement_->name}});
             armature_.applyAnimation();
             notify(MovementEventType::Complete);
             return;
@@ -283,7 +333,8 @@ RefPtr<Armature> Armature::create(const std::string& name) {
         Bone bone;
         bone.data = &boneData;
         for (size_t i = 0; i < bones.size(); ++i)
-            if (!boneData.parent.empty() && bones[i].name == boneData.parent) bone.parent = static_cast<int>(i);
+            if (!boneData.parent.empty() && bones[i].name == boneData.parent)
+                bone.parent = static_cast<int>(i);
         for (const auto& display : boneData.displays)
             bone.displays.push_back(display.displayType == 0 && !display.name.empty()
                                         ? Sprite::createWithSpriteFrameName(display.name)
@@ -303,7 +354,9 @@ void Armature::onEnter() {
     scheduleUpdate();
 }
 
-void Armature::update(float dt) { animation_.update(dt); }
+void Armature::update(float dt) {
+    animation_.update(dt);
+}
 
 void Armature::capturePoseForBlend() {
     for (auto& bone : bones_) bone.blendFrom = bone.pose;
@@ -321,7 +374,8 @@ void Armature::applyAnimation() {
         if (track && !track->frames.empty()) {
             const auto& frames = track->frames;
             float f = frame - track->delay * float(movement->duration);
-            if (f < 0) f = animation_.isLooping() && movement->duration > 0 ? f + float(movement->duration) : 0;
+            if (f < 0)
+                f = animation_.isLooping() && movement->duration > 0 ? f + float(movement->duration) : 0;
             size_t k = 0;
             while (k + 1 < frames.size() && float(frames[k + 1].frameIndex) <= f) ++k;
             const ArmatureFrameData& key = frames[k];
@@ -351,12 +405,15 @@ void Armature::applyAnimation() {
 
 const Armature::BonePose* Armature::bonePose(const std::string& boneName) const {
     for (const auto& bone : bones_)
-        if (bone.data->name == boneName) return &bone.pose;
+        if (bone.data->name == boneName)
+            return &bone.pose;
     return nullptr;
 }
 
-AffineTransform Armature::boneWorld(size_t index, std::vector<int>& state, std::vector<AffineTransform>& cache) const {
-    if (state[index] == 2) return cache[index];
+AffineTransform Armature::boneWorld(size_t index, std::vector<int>& state,
+                                    std::vector<AffineTransform>& cache) const {
+    if (state[index] == 2)
+        return cache[index];
     AffineTransform local = toMatrix(bones_[index].pose.transform);
     int parent = bones_[index].parent;
     // A parent loop in a broken file ends at the bone already being worked out.
@@ -380,7 +437,8 @@ AffineTransform Armature::boneTransform(const std::string& boneName) const {
     auto worlds = boneWorlds();
     AffineTransform shift{1, 0, 0, 1, offset_.x, offset_.y};
     for (size_t i = 0; i < bones_.size(); ++i)
-        if (bones_[i].data->name == boneName) return shift.concat(worlds[i]);
+        if (bones_[i].data->name == boneName)
+            return shift.concat(worlds[i]);
     return shift;
 }
 
@@ -390,9 +448,11 @@ void Armature::fitContentToRestPose() {
     float minX = 0, minY = 0, maxX = 0, maxY = 0;
     for (size_t i = 0; i < bones_.size(); ++i) {
         const Bone& bone = bones_[i];
-        if (bone.displays.empty() || !bone.displays[0]) continue;
+        if (bone.displays.empty() || !bone.displays[0])
+            continue;
         Sprite* sprite = bone.displays[0].get();
-        AffineTransform m = worlds[i].concat(toMatrix(bone.data->displays[0].skin)).concat(sprite->nodeToParentTransform());
+        AffineTransform m =
+            worlds[i].concat(toMatrix(bone.data->displays[0].skin)).concat(sprite->nodeToParentTransform());
         Rect r = m.applyToRect(Rect(Vec2(), sprite->getContentSize()));
         if (!any) {
             minX = r.getMinX(), minY = r.getMinY(), maxX = r.getMaxX(), maxY = r.getMaxY();
@@ -416,7 +476,8 @@ void Armature::draw(Renderer& renderer, const AffineTransform& world, uint8_t op
     for (size_t i : order) {
         const Bone& bone = bones_[i];
         int d = bone.pose.displayIndex;
-        if (d < 0 || d >= static_cast<int>(bone.displays.size()) || !bone.displays[static_cast<size_t>(d)]) continue;
+        if (d < 0 || d >= static_cast<int>(bone.displays.size()) || !bone.displays[static_cast<size_t>(d)])
+            continue;
         Sprite* sprite = bone.displays[static_cast<size_t>(d)].get();
         sprite->setColor(getColor());
         AffineTransform m = base.concat(worlds[i])

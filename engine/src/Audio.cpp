@@ -10,11 +10,14 @@ AudioEngine& AudioEngine::instance() {
     return audio;
 }
 
-void AudioEngine::setBackend(std::unique_ptr<AudioBackend> backend) { backend_ = std::move(backend); }
+void AudioEngine::setBackend(std::unique_ptr<AudioBackend> backend) {
+    backend_ = std::move(backend);
+}
 
 std::string AudioEngine::resolve(const std::string& file) const {
     std::string path = FileUtils::instance().fullPathFor(file);
-    if (path.empty()) reportMissing(file, "sound not found");
+    if (path.empty())
+        reportMissing(file, "sound not found");
     return path;
 }
 
@@ -23,47 +26,57 @@ void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
     musicFile_ = file;
     musicState_ = MusicState::Playing;
     std::string path = resolve(file);
-    if (backend_ && !path.empty()) backend_->playMusic(path, loop);
+    if (backend_ && !path.empty())
+        backend_->playMusic(path, loop);
 }
 
 void AudioEngine::stopBackgroundMusic() {
     trace("music", {{"op", "stop"}});
     musicState_ = MusicState::Stopped;
-    if (backend_) backend_->stopMusic();
+    if (backend_)
+        backend_->stopMusic();
 }
 
 void AudioEngine::pauseBackgroundMusic() {
     trace("music", {{"op", "pause"}});
-    if (musicState_ == MusicState::Playing) musicState_ = MusicState::Paused;
-    if (backend_) backend_->pauseMusic();
+    if (musicState_ == MusicState::Playing)
+        musicState_ = MusicState::Paused;
+    if (backend_)
+        backend_->pauseMusic();
 }
 
 void AudioEngine::resumeBackgroundMusic() {
     trace("music", {{"op", "resume"}});
-    if (musicState_ == MusicState::Paused) musicState_ = MusicState::Playing;
-    if (backend_) backend_->resumeMusic();
+    if (musicState_ == MusicState::Paused)
+        musicState_ = MusicState::Playing;
+    if (backend_)
+        backend_->resumeMusic();
 }
 
 bool AudioEngine::isBackgroundMusicPlaying() const {
-    if (musicState_ != MusicState::Playing) return false;
+    if (musicState_ != MusicState::Playing)
+        return false;
     return !backend_ || backend_->isMusicPlaying();
 }
 
 void AudioEngine::setBackgroundMusicVolume(float volume) {
     trace("music", {{"op", "volume"}, {"volume", volume}});
     musicVolume_ = volume;
-    if (backend_) backend_->setMusicVolume(volume);
+    if (backend_)
+        backend_->setMusicVolume(volume);
 }
 
 void AudioEngine::preloadBackgroundMusic(const std::string& file) {
     trace("music", {{"op", "preload"}, {"file", file}});
     std::string path = resolve(file);
-    if (backend_ && !path.empty()) backend_->preloadMusic(path);
+    if (backend_ && !path.empty())
+        backend_->preloadMusic(path);
 }
 
 std::string AudioEngine::recentEffectFile(unsigned id) const {
     for (auto it = recentEffects_.rbegin(); it != recentEffects_.rend(); ++it)
-        if (it->first == id) return it->second;
+        if (it->first == id)
+            return it->second;
     return {};
 }
 
@@ -71,10 +84,12 @@ unsigned AudioEngine::playEffect(const std::string& file, bool loop) {
     unsigned id = nextEffectId_++;
     constexpr size_t kRecentEffects = 256;
     recentEffects_.emplace_back(id, file);
-    if (recentEffects_.size() > kRecentEffects) recentEffects_.pop_front();
+    if (recentEffects_.size() > kRecentEffects)
+        recentEffects_.pop_front();
     trace("effect", {{"op", "play"}, {"file", file}, {"id", id}, {"loop", loop}});
     std::string path = resolve(file);
-    if (backend_ && !path.empty()) backend_->playEffect(id, path, loop);
+    if (backend_ && !path.empty())
+        backend_->playEffect(id, path, loop);
     return id;
 }
 
@@ -84,24 +99,28 @@ void AudioEngine::stopEffect(unsigned id) {
         trace("effect", {{"op", "stop"}, {"id", id}});
     else
         trace("effect", {{"op", "stop"}, {"file", file}, {"id", id}});
-    if (backend_) backend_->stopEffect(id);
+    if (backend_)
+        backend_->stopEffect(id);
 }
 
 void AudioEngine::stopAllEffects() {
     trace("effect", {{"op", "stopAll"}});
-    if (backend_) backend_->stopAllEffects();
+    if (backend_)
+        backend_->stopAllEffects();
 }
 
 void AudioEngine::preloadEffect(const std::string& file) {
     trace("effect", {{"op", "preload"}, {"file", file}});
     std::string path = resolve(file);
-    if (backend_ && !path.empty()) backend_->preloadEffect(path);
+    if (backend_ && !path.empty())
+        backend_->preloadEffect(path);
 }
 
 void AudioEngine::unloadEffect(const std::string& file) {
     trace("effect", {{"op", "unload"}, {"file", file}});
     std::string path = FileUtils::instance().fullPathFor(file);
-    if (backend_ && !path.empty()) backend_->unloadEffect(path);
+    if (backend_ && !path.empty())
+        backend_->unloadEffect(path);
 }
 
 void AudioEngine::reset() {

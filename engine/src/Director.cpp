@@ -31,17 +31,21 @@ Vec2 Director::convertToGL(Vec2 screenPixel) const {
 namespace {
 
 void traceSceneChange(Scene* scene, float fade) {
-    if (!Trace::instance().active()) return;
+    if (!Trace::instance().active())
+        return;
     std::vector<TraceField> fields{{"scene", scene->className()}};
-    if (scene->getChildrenCount() > 0) fields.emplace_back("layer", scene->getChildren().front()->className());
-    if (fade > 0) fields.emplace_back("fade", fade);
+    if (scene->getChildrenCount() > 0)
+        fields.emplace_back("layer", scene->getChildren().front()->className());
+    if (fade > 0)
+        fields.emplace_back("fade", fade);
     Trace::instance().event("scene", fields);
 }
 
 }  // namespace
 
 void Director::runWithScene(RefPtr<Scene> scene) {
-    if (!scene) return;
+    if (!scene)
+        return;
     if (running_) {
         replaceScene(std::move(scene));
         return;
@@ -53,7 +57,8 @@ void Director::runWithScene(RefPtr<Scene> scene) {
 }
 
 void Director::replaceScene(RefPtr<Scene> scene) {
-    if (!scene || ended_) return;
+    if (!scene || ended_)
+        return;
     if (!running_) {
         runWithScene(std::move(scene));
         return;
@@ -83,12 +88,17 @@ void Director::setNextScene() {
     }
 }
 
-void Director::pause() { paused_ = true; }
+void Director::pause() {
+    paused_ = true;
+}
 
-void Director::resume() { paused_ = false; }
+void Director::resume() {
+    paused_ = false;
+}
 
 void Director::end() {
-    if (ended_) return;
+    if (ended_)
+        return;
     ended_ = true;
     next_ = nullptr;
     if (running_) {
@@ -103,12 +113,15 @@ void Director::mainLoop(double dt) {
     totalTime_ += dt;
     ++totalFrames_;
     Trace::instance().setTime(totalTime_);
-    if (!animating_ || ended_) return;
+    if (!animating_ || ended_)
+        return;
     // From here on the frame's own work starts actions at its time, so they wait for the next
     // frame's step: the incoming scene's entering as much as the timers. What a scene's build
     // started before was started earlier and runs at once.
-    if (!paused_) actionManager_.beginFrame();
-    if (next_) setNextScene();
+    if (!paused_)
+        actionManager_.beginFrame();
+    if (next_)
+        setNextScene();
     if (!paused_) {
         runMainThreadTasks();
         scheduler_.update(static_cast<float>(dt));
@@ -118,9 +131,11 @@ void Director::mainLoop(double dt) {
 }
 
 void Director::drawScene() {
-    if (!renderer_) return;
+    if (!renderer_)
+        return;
     renderer_->beginFrame();
-    if (running_) running_->visit(*renderer_, AffineTransform::identity(), 255);
+    if (running_)
+        running_->visit(*renderer_, AffineTransform::identity(), 255);
     renderer_->endFrame();
     // Pictures decoded ahead go up one a frame, before the scene that needs them is built.
     TexturePreloader::instance().prepareOne(*renderer_);
@@ -131,12 +146,15 @@ void Director::addKeypadDelegate(Layer* layer) {
         keypadDelegates_.push_back(layer);
 }
 
-void Director::removeKeypadDelegate(Layer* layer) { std::erase(keypadDelegates_, layer); }
+void Director::removeKeypadDelegate(Layer* layer) {
+    std::erase(keypadDelegates_, layer);
+}
 
 void Director::dispatchBackKey() {
     auto snapshot = keypadDelegates_;
     for (Layer* layer : snapshot) {
-        if (std::find(keypadDelegates_.begin(), keypadDelegates_.end(), layer) == keypadDelegates_.end()) continue;
+        if (std::find(keypadDelegates_.begin(), keypadDelegates_.end(), layer) == keypadDelegates_.end())
+            continue;
         RefPtr<Node> keep(layer);
         layer->keyBackClicked();
     }

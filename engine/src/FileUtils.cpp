@@ -14,24 +14,32 @@ FileUtils& FileUtils::instance() {
     return files;
 }
 
-void FileUtils::setSearchPaths(std::vector<std::string> paths) { searchPaths_ = std::move(paths); }
+void FileUtils::setSearchPaths(std::vector<std::string> paths) {
+    searchPaths_ = std::move(paths);
+}
 
-void FileUtils::addSearchPath(const std::string& path) { searchPaths_.push_back(path); }
+void FileUtils::addSearchPath(const std::string& path) {
+    searchPaths_.push_back(path);
+}
 
 std::string FileUtils::fullPathFor(const std::string& name) const {
-    if (name.empty()) return {};
+    if (name.empty())
+        return {};
     std::error_code ec;
-    if (name.front() == '/') return fs::is_regular_file(name, ec) ? name : std::string();
+    if (name.front() == '/')
+        return fs::is_regular_file(name, ec) ? name : std::string();
     for (const auto& dir : searchPaths_) {
         fs::path candidate = fs::path(dir) / name;
-        if (fs::is_regular_file(candidate, ec)) return candidate.string();
+        if (fs::is_regular_file(candidate, ec))
+            return candidate.string();
     }
     return {};
 }
 
 std::optional<std::vector<uint8_t>> FileUtils::readFile(const std::string& name) const {
     std::string path = fullPathFor(name);
-    if (path.empty()) return std::nullopt;
+    if (path.empty())
+        return std::nullopt;
     return readPath(path);
 }
 
@@ -41,7 +49,8 @@ std::optional<std::vector<uint8_t>> FileUtils::readPath(const std::string& path)
     if (!fs::is_regular_file(path, ec))
         return std::nullopt;
     std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return std::nullopt;
+    if (!in)
+        return std::nullopt;
     // One read of the whole file: pictures run to megabytes.
     std::streamoff size = in.tellg();
     if (size < 0)
@@ -60,7 +69,8 @@ std::optional<std::vector<uint8_t>> FileUtils::readPath(const std::string& path)
 
 std::optional<std::string> FileUtils::readText(const std::string& name) const {
     auto bytes = readFile(name);
-    if (!bytes) return std::nullopt;
+    if (!bytes)
+        return std::nullopt;
     return std::string(bytes->begin(), bytes->end());
 }
 
@@ -75,7 +85,8 @@ bool FileUtils::isPlainName(const std::string& name) {
 }
 
 void FileUtils::setWritablePath(std::string path) {
-    if (!path.empty() && path.back() != '/') path += '/';
+    if (!path.empty() && path.back() != '/')
+        path += '/';
     std::error_code ec;
     fs::create_directories(path, ec);
     writablePath_ = std::move(path);

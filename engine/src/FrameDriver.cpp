@@ -21,34 +21,41 @@ void FrameDriver::frames(unsigned n) {
 }
 
 unsigned FrameDriver::framesFor(double seconds) {
-    if (seconds <= 0) return 0;
+    if (seconds <= 0)
+        return 0;
     return static_cast<unsigned>(std::llround(seconds / kFrameSeconds));
 }
 
-void FrameDriver::advance(double seconds) { frames(framesFor(seconds)); }
+void FrameDriver::advance(double seconds) {
+    frames(framesFor(seconds));
+}
 
 void FrameDriver::touchDown(Vec2 p) {
     // A new finger while one is down: the first one is lifted where it is.
-    if (touch_) touchUp(touch_->getLocation());
+    if (touch_)
+        touchUp(touch_->getLocation());
     touch_ = std::make_unique<Touch>(nextTouchId_++, p);
     Director::getInstance()->getTouchDispatcher().touchBegan(touch_.get());
 }
 
 void FrameDriver::touchMove(Vec2 p) {
-    if (!touch_) return;
+    if (!touch_)
+        return;
     touch_->moveTo(p);
     Director::getInstance()->getTouchDispatcher().touchMoved(touch_.get());
 }
 
 void FrameDriver::touchUp(Vec2 p) {
-    if (!touch_) return;
+    if (!touch_)
+        return;
     touch_->moveTo(p);
     auto touch = std::move(touch_);
     Director::getInstance()->getTouchDispatcher().touchEnded(touch.get());
 }
 
 void FrameDriver::touchCancel(Vec2 p) {
-    if (!touch_) return;
+    if (!touch_)
+        return;
     touch_->moveTo(p);
     auto touch = std::move(touch_);
     Director::getInstance()->getTouchDispatcher().touchCancelled(touch.get());
@@ -74,7 +81,9 @@ void FrameDriver::drag(Vec2 from, Vec2 to, double seconds) {
     frame();
 }
 
-void FrameDriver::backKey() { Director::getInstance()->dispatchBackKey(); }
+void FrameDriver::backKey() {
+    Director::getInstance()->dispatchBackKey();
+}
 
 namespace {
 
@@ -101,8 +110,10 @@ void appendTree(std::string& out, const Node* node) {
     appendJsonNumber(out, node->getAnchorPoint().y);
     out += ']';
     if (const auto* sprite = dynamic_cast<const Sprite*>(node)) {
-        if (sprite->isFlipX()) out += ",\"flipX\":true";
-        if (sprite->isFlipY()) out += ",\"flipY\":true";
+        if (sprite->isFlipX())
+            out += ",\"flipX\":true";
+        if (sprite->isFlipY())
+            out += ",\"flipY\":true";
     }
     const Color3B& colour = node->getColor();
     if (colour.r != 255 || colour.g != 255 || colour.b != 255)
@@ -127,7 +138,8 @@ void appendTree(std::string& out, const Node* node) {
     out += "],\"children\":[";
     bool first = true;
     for (const auto& child : node->getChildren()) {
-        if (!first) out += ',';
+        if (!first)
+            out += ',';
         first = false;
         appendTree(out, child.get());
     }
@@ -137,7 +149,8 @@ void appendTree(std::string& out, const Node* node) {
 }  // namespace
 
 std::string FrameDriver::treeJson(const Node* root) {
-    if (!root) return "null";
+    if (!root)
+        return "null";
     std::string out;
     appendTree(out, root);
     return out;

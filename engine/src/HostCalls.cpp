@@ -8,22 +8,29 @@ namespace {
 
 HostCalls* gCurrent = nullptr;
 
-std::unique_ptr<HostCalls::Method> find(const char* className, const char* methodName, const char* signature) {
-    if (!gCurrent || !className || !methodName) return nullptr;
+std::unique_ptr<HostCalls::Method> find(const char* className, const char* methodName,
+                                        const char* signature) {
+    if (!gCurrent || !className || !methodName)
+        return nullptr;
     return gCurrent->findStaticMethod(className, methodName, signature);
 }
 
 }  // namespace
 
-HostCalls* HostCalls::current() { return gCurrent; }
+HostCalls* HostCalls::current() {
+    return gCurrent;
+}
 
-void HostCalls::setCurrent(HostCalls* calls) { gCurrent = calls; }
+void HostCalls::setCurrent(HostCalls* calls) {
+    gCurrent = calls;
+}
 
 // The event is written before the call so that what the host does in answer (a movie end reported at
 // once, say) follows it in the trace.
 bool callHostStaticVoid(const char* className, const char* methodName) {
     auto method = find(className, methodName, kHostSignatureVoid);
-    if (!method) return false;
+    if (!method)
+        return false;
     trace("host", {{"call", methodName}});
     method->callVoid();
     return true;
@@ -31,7 +38,8 @@ bool callHostStaticVoid(const char* className, const char* methodName) {
 
 std::optional<bool> callHostStaticBool(const char* className, const char* methodName) {
     auto method = find(className, methodName, kHostSignatureBool);
-    if (!method) return std::nullopt;
+    if (!method)
+        return std::nullopt;
     bool result = method->callBool();
     trace("host", {{"call", methodName}, {"result", result}});
     return result;
@@ -39,7 +47,8 @@ std::optional<bool> callHostStaticBool(const char* className, const char* method
 
 bool callHostStaticString(const char* className, const char* methodName, const char* text) {
     auto method = find(className, methodName, kHostSignatureString);
-    if (!method) return false;
+    if (!method)
+        return false;
     trace("host", {{"call", methodName}, {"arg", text ? text : ""}});
     method->callString(text ? text : "");
     return true;

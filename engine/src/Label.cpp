@@ -8,7 +8,8 @@ namespace engine {
 
 RefPtr<Label> Label::create(const std::string& text, const std::string& fontName, float fontSize) {
     auto font = Font::forName(fontName);
-    if (!font) return nullptr;
+    if (!font)
+        return nullptr;
     auto label = makeRef<Label>();
     label->font_ = std::move(font);
     label->fontName_ = fontName;
@@ -19,7 +20,8 @@ RefPtr<Label> Label::create(const std::string& text, const std::string& fontName
 }
 
 void Label::setString(const std::string& text) {
-    if (text == text_) return;
+    if (text == text_)
+        return;
     text_ = text;
     remeasure();
 }
@@ -32,7 +34,8 @@ void Label::remeasure() {
 }
 
 void Label::draw(Renderer& renderer, const AffineTransform& world, uint8_t opacity) {
-    if (text_.empty()) return;
+    if (text_.empty())
+        return;
     if (textureDirty_) {
         Image image = font_->rasterize(text_, fontSize_, TextAlign::Center);
         Size content = getContentSize();

@@ -11,7 +11,9 @@ Scene::Scene() {
     setContentSize(Director::getInstance()->getWinSize());
 }
 
-RefPtr<Scene> Scene::create() { return makeRef<Scene>(); }
+RefPtr<Scene> Scene::create() {
+    return makeRef<Scene>();
+}
 
 Layer::Layer() {
     ignoreAnchorPointForPosition(true);
@@ -24,18 +26,24 @@ Layer::~Layer() {
     Director::getInstance()->removeKeypadDelegate(this);
 }
 
-RefPtr<Layer> Layer::create() { return makeRef<Layer>(); }
+RefPtr<Layer> Layer::create() {
+    return makeRef<Layer>();
+}
 
 void Layer::registerTouch() {
     Director::getInstance()->getTouchDispatcher().addHandler(this, touchPriority_, swallowsTouches_);
 }
 
-void Layer::unregisterTouch() { Director::getInstance()->getTouchDispatcher().removeHandler(this); }
+void Layer::unregisterTouch() {
+    Director::getInstance()->getTouchDispatcher().removeHandler(this);
+}
 
 void Layer::setTouchEnabled(bool enabled) {
-    if (touchEnabled_ == enabled) return;
+    if (touchEnabled_ == enabled)
+        return;
     touchEnabled_ = enabled;
-    if (!isRunning()) return;
+    if (!isRunning())
+        return;
     if (enabled)
         registerTouch();
     else
@@ -59,9 +67,11 @@ void Layer::setSwallowsTouches(bool swallows) {
 }
 
 void Layer::setKeypadEnabled(bool enabled) {
-    if (keypadEnabled_ == enabled) return;
+    if (keypadEnabled_ == enabled)
+        return;
     keypadEnabled_ = enabled;
-    if (!isRunning()) return;
+    if (!isRunning())
+        return;
     if (enabled)
         Director::getInstance()->addKeypadDelegate(this);
     else
@@ -69,14 +79,18 @@ void Layer::setKeypadEnabled(bool enabled) {
 }
 
 void Layer::onEnter() {
-    if (touchEnabled_) registerTouch();
-    if (keypadEnabled_) Director::getInstance()->addKeypadDelegate(this);
+    if (touchEnabled_)
+        registerTouch();
+    if (keypadEnabled_)
+        Director::getInstance()->addKeypadDelegate(this);
     Node::onEnter();
 }
 
 void Layer::onExit() {
-    if (touchEnabled_) unregisterTouch();
-    if (keypadEnabled_) Director::getInstance()->removeKeypadDelegate(this);
+    if (touchEnabled_)
+        unregisterTouch();
+    if (keypadEnabled_)
+        Director::getInstance()->removeKeypadDelegate(this);
     Node::onExit();
 }
 

@@ -7,13 +7,13 @@ namespace engine {
 namespace {
 
 class LocalMethod : public HostCalls::Method {
-public:
+  public:
     explicit LocalMethod(std::function<bool(const std::string&)> handler) : handler_(std::move(handler)) {}
     void callVoid() override { handler_({}); }
     bool callBool() override { return handler_({}); }
     void callString(const char* text) override { handler_(text ? text : ""); }
 
-private:
+  private:
     std::function<bool(const std::string&)> handler_;
 };
 
@@ -22,7 +22,8 @@ private:
 void LocalHostCalls::defineVoid(const std::string& className, const std::string& methodName,
                                 std::function<void()> fn) {
     methods_[{className, methodName, kHostSignatureVoid}] = [fn = std::move(fn)](const std::string&) {
-        if (fn) fn();
+        if (fn)
+            fn();
         return false;
     };
 }
@@ -37,7 +38,8 @@ void LocalHostCalls::defineBool(const std::string& className, const std::string&
 void LocalHostCalls::defineString(const std::string& className, const std::string& methodName,
                                   std::function<void(const std::string&)> fn) {
     methods_[{className, methodName, kHostSignatureString}] = [fn = std::move(fn)](const std::string& text) {
-        if (fn) fn(text);
+        if (fn)
+            fn(text);
         return false;
     };
 }
@@ -53,10 +55,12 @@ bool LocalHostCalls::has(const std::string& className, const std::string& method
     return methods_.contains({className, methodName, signature});
 }
 
-std::unique_ptr<HostCalls::Method> LocalHostCalls::findStaticMethod(const char* className, const char* methodName,
+std::unique_ptr<HostCalls::Method> LocalHostCalls::findStaticMethod(const char* className,
+                                                                    const char* methodName,
                                                                     const char* signature) {
     auto it = methods_.find({className, methodName, signature});
-    if (it == methods_.end()) return nullptr;
+    if (it == methods_.end())
+        return nullptr;
     // The method holds its own copy of the function, so a host that redefines or removes methods
     // from inside a call does not pull the function out from under it.
     return std::make_unique<LocalMethod>(it->second);

@@ -12,7 +12,9 @@ namespace {
 bool gEcho = true;
 }
 
-void setLogEcho(bool echo) { gEcho = echo; }
+void setLogEcho(bool echo) {
+    gEcho = echo;
+}
 
 void log(const char* format, ...) {
     char stackBuf[512];
@@ -33,7 +35,8 @@ void log(const char* format, ...) {
         text.resize(n);
     }
     va_end(copy);
-    if (gEcho) std::fprintf(stderr, "%s\n", text.c_str());
+    if (gEcho)
+        std::fprintf(stderr, "%s\n", text.c_str());
     trace("log", {{"text", text}});
 }
 

@@ -13,7 +13,8 @@ MenuItem::MenuItem() {
 }
 
 void MenuItem::activate() {
-    if (!enabled_ || !callback_) return;
+    if (!enabled_ || !callback_)
+        return;
     // The call-back may remove this item (a scene change); keep it alive until the call returns.
     RefPtr<Node> keep(this);
     auto callback = callback_;
@@ -24,9 +25,10 @@ RefPtr<MenuItemSprite> MenuItemSprite::create(RefPtr<Node> normal, RefPtr<Node> 
     return create(std::move(normal), std::move(selected), nullptr, std::move(callback));
 }
 
-RefPtr<MenuItemSprite> MenuItemSprite::create(RefPtr<Node> normal, RefPtr<Node> selected, RefPtr<Node> disabled,
-                                              Callback callback) {
-    if (!normal) return nullptr;
+RefPtr<MenuItemSprite> MenuItemSprite::create(RefPtr<Node> normal, RefPtr<Node> selected,
+                                              RefPtr<Node> disabled, Callback callback) {
+    if (!normal)
+        return nullptr;
     auto item = makeRef<MenuItemSprite>();
     item->initWithImages(std::move(normal), std::move(selected), std::move(disabled), std::move(callback));
     return item;
@@ -36,7 +38,8 @@ void MenuItemSprite::initWithImages(RefPtr<Node> normal, RefPtr<Node> selected, 
                                     Callback callback) {
     setCallback(std::move(callback));
     auto place = [this](RefPtr<Node>& image) -> Node* {
-        if (!image) return nullptr;
+        if (!image)
+            return nullptr;
         image->setAnchorPoint(Vec2(0, 0));
         image->setPosition(0, 0);
         Node* raw = image.get();
@@ -53,9 +56,12 @@ void MenuItemSprite::initWithImages(RefPtr<Node> normal, RefPtr<Node> selected, 
 void MenuItemSprite::updateImagesVisibility() {
     bool showDisabled = !isEnabled() && disabled_;
     bool showSelected = isEnabled() && isSelected() && selectedImage_;
-    if (normal_) normal_->setVisible(!showDisabled && !showSelected);
-    if (selectedImage_) selectedImage_->setVisible(showSelected);
-    if (disabled_) disabled_->setVisible(showDisabled);
+    if (normal_)
+        normal_->setVisible(!showDisabled && !showSelected);
+    if (selectedImage_)
+        selectedImage_->setVisible(showSelected);
+    if (disabled_)
+        disabled_->setVisible(showDisabled);
 }
 
 void MenuItemSprite::selected() {
@@ -73,7 +79,9 @@ void MenuItemSprite::setEnabled(bool enabled) {
     updateImagesVisibility();
 }
 
-std::string MenuItemSprite::displayName() const { return normal_ ? normal_->displayName() : std::string(); }
+std::string MenuItemSprite::displayName() const {
+    return normal_ ? normal_->displayName() : std::string();
+}
 
 RefPtr<MenuItemImage> MenuItemImage::create(const std::string& normalFile, const std::string& selectedFile,
                                             Callback callback) {
@@ -83,9 +91,11 @@ RefPtr<MenuItemImage> MenuItemImage::create(const std::string& normalFile, const
 RefPtr<MenuItemImage> MenuItemImage::create(const std::string& normalFile, const std::string& selectedFile,
                                             const std::string& disabledFile, Callback callback) {
     auto normal = Sprite::create(normalFile);
-    if (!normal) return nullptr;
+    if (!normal)
+        return nullptr;
     RefPtr<Node> selected = selectedFile.empty() ? nullptr : RefPtr<Node>(Sprite::create(selectedFile));
-    if (!selected && !selectedFile.empty()) selected = Sprite::create(normalFile);
+    if (!selected && !selectedFile.empty())
+        selected = Sprite::create(normalFile);
     RefPtr<Node> disabled = disabledFile.empty() ? nullptr : RefPtr<Node>(Sprite::create(disabledFile));
     auto item = makeRef<MenuItemImage>();
     item->initWithImages(normal, selected, disabled, std::move(callback));
@@ -93,7 +103,8 @@ RefPtr<MenuItemImage> MenuItemImage::create(const std::string& normalFile, const
 }
 
 RefPtr<MenuItemLabel> MenuItemLabel::create(RefPtr<Node> label, Callback callback) {
-    if (!label) return nullptr;
+    if (!label)
+        return nullptr;
     auto item = makeRef<MenuItemLabel>();
     item->setCallback(std::move(callback));
     label->setAnchorPoint(Vec2(0, 0));
@@ -104,7 +115,9 @@ RefPtr<MenuItemLabel> MenuItemLabel::create(RefPtr<Node> label, Callback callbac
     return item;
 }
 
-std::string MenuItemLabel::displayName() const { return label_ ? label_->displayName() : std::string(); }
+std::string MenuItemLabel::displayName() const {
+    return label_ ? label_->displayName() : std::string();
+}
 
 namespace {
 constexpr int kLabelZoomActionTag = 0xc0c1;
@@ -119,7 +132,8 @@ void MenuItemLabel::zoomTo(float scale) {
 }
 
 void MenuItemLabel::selected() {
-    if (!isEnabled()) return;
+    if (!isEnabled())
+        return;
     MenuItem::selected();
     // A press during the shrink continues from the size before the first press.
     if (Action* zoom = getActionByTag(kLabelZoomActionTag))
@@ -130,14 +144,16 @@ void MenuItemLabel::selected() {
 }
 
 void MenuItemLabel::unselected() {
-    if (!isEnabled()) return;
+    if (!isEnabled())
+        return;
     MenuItem::unselected();
     stopActionByTag(kLabelZoomActionTag);
     zoomTo(originalScale_);
 }
 
 void MenuItemLabel::activate() {
-    if (!isEnabled()) return;
+    if (!isEnabled())
+        return;
     stopActionByTag(kLabelZoomActionTag);
     setScale(originalScale_);
     MenuItem::activate();
@@ -152,19 +168,24 @@ Menu::Menu() {
     setPosition(win.width / 2, win.height / 2);
 }
 
-RefPtr<Menu> Menu::create() { return makeRef<Menu>(); }
+RefPtr<Menu> Menu::create() {
+    return makeRef<Menu>();
+}
 
 RefPtr<Menu> Menu::create(std::initializer_list<RefPtr<MenuItem>> items) {
     return createWithArray(std::vector<RefPtr<MenuItem>>(items));
 }
 
-RefPtr<Menu> Menu::createWithItem(RefPtr<MenuItem> item) { return create({std::move(item)}); }
+RefPtr<Menu> Menu::createWithItem(RefPtr<MenuItem> item) {
+    return create({std::move(item)});
+}
 
 RefPtr<Menu> Menu::createWithArray(const std::vector<RefPtr<MenuItem>>& items) {
     auto menu = makeRef<Menu>();
     // Handlers tell their items apart by the tags given before the items went in.
     for (const auto& item : items)
-        if (item) menu->addChild(item, 0, item->getTag());
+        if (item)
+            menu->addChild(item, 0, item->getTag());
     return menu;
 }
 
@@ -181,44 +202,54 @@ MenuItem* Menu::itemForTouch(Touch* touch) const {
     const auto& children = getChildren();
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         auto* item = static_cast<MenuItem*>(it->get());
-        if (item->isVisible() && item->isEnabled() && item->rect().containsPoint(local)) return item;
+        if (item->isVisible() && item->isEnabled() && item->rect().containsPoint(local))
+            return item;
     }
     return nullptr;
 }
 
 bool Menu::onTouchBegan(Touch* touch) {
-    if (!enabled_ || !isRunning() || selectedItem_) return false;
+    if (!enabled_ || !isRunning() || selectedItem_)
+        return false;
     for (const Node* n = this; n; n = n->getParent())
-        if (!n->isVisible()) return false;
+        if (!n->isVisible())
+            return false;
     selectedItem_ = itemForTouch(touch);
-    if (!selectedItem_) return false;
+    if (!selectedItem_)
+        return false;
     selectedItem_->selected();
     return true;
 }
 
 void Menu::onTouchMoved(Touch* touch) {
     MenuItem* current = itemForTouch(touch);
-    if (current == selectedItem_.get()) return;
-    if (selectedItem_) selectedItem_->unselected();
+    if (current == selectedItem_.get())
+        return;
+    if (selectedItem_)
+        selectedItem_->unselected();
     selectedItem_ = current;
-    if (selectedItem_) selectedItem_->selected();
+    if (selectedItem_)
+        selectedItem_->selected();
 }
 
 void Menu::onTouchEnded(Touch* /*touch*/) {
     RefPtr<MenuItem> item = std::move(selectedItem_);
     selectedItem_ = nullptr;
-    if (!item) return;
+    if (!item)
+        return;
     item->unselected();
     item->activate();
 }
 
 void Menu::onTouchCancelled(Touch* /*touch*/) {
-    if (selectedItem_) selectedItem_->unselected();
+    if (selectedItem_)
+        selectedItem_->unselected();
     selectedItem_ = nullptr;
 }
 
 void Menu::onExit() {
-    if (selectedItem_) selectedItem_->unselected();
+    if (selectedItem_)
+        selectedItem_->unselected();
     selectedItem_ = nullptr;
     Layer::onExit();
 }

@@ -20,7 +20,8 @@ namespace {
 std::string demangledName(const std::type_info& type) {
     static std::unordered_map<std::type_index, std::string> cache;
     auto it = cache.find(type);
-    if (it != cache.end()) return it->second;
+    if (it != cache.end())
+        return it->second;
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
                                                 std::free);
@@ -34,7 +35,9 @@ std::string demangledName(const std::type_info& type) {
 
 }  // namespace
 
-RefPtr<Node> Node::create() { return makeRef<Node>(); }
+RefPtr<Node> Node::create() {
+    return makeRef<Node>();
+}
 
 Node::Node() = default;
 
@@ -45,7 +48,9 @@ Node::~Node() {
     for (auto& child : children_) child->parent_ = nullptr;
 }
 
-std::string Node::className() const { return demangledName(typeid(*this)); }
+std::string Node::className() const {
+    return demangledName(typeid(*this));
+}
 
 // Children ----------------------------------------------------------------
 
@@ -60,7 +65,8 @@ void Node::addChild(RefPtr<Node> child, int zOrder) {
 }
 
 void Node::addChild(RefPtr<Node> child, int zOrder, int tag) {
-    if (!child || child.get() == this || child->parent_) return;
+    if (!child || child.get() == this || child->parent_)
+        return;
     child->zOrder_ = zOrder;
     child->tag_ = tag;
     child->parent_ = this;
@@ -76,9 +82,11 @@ void Node::addChild(RefPtr<Node> child, int zOrder, int tag) {
 }
 
 void Node::sortChildrenIfNeeded() const {
-    if (!childrenDirty_) return;
+    if (!childrenDirty_)
+        return;
     std::stable_sort(children_.begin(), children_.end(), [](const RefPtr<Node>& a, const RefPtr<Node>& b) {
-        if (a->zOrder_ != b->zOrder_) return a->zOrder_ < b->zOrder_;
+        if (a->zOrder_ != b->zOrder_)
+            return a->zOrder_ < b->zOrder_;
         return a->arrival_ < b->arrival_;
     });
     childrenDirty_ = false;
@@ -90,9 +98,11 @@ const std::vector<RefPtr<Node>>& Node::getChildren() const {
 }
 
 Node* Node::getChildByTag(int tag) const {
-    if (tag == kNodeTagInvalid) return nullptr;
+    if (tag == kNodeTagInvalid)
+        return nullptr;
     for (const auto& child : getChildren())
-        if (child->tag_ == tag) return child.get();
+        if (child->tag_ == tag)
+            return child.get();
     return nullptr;
 }
 
@@ -102,15 +112,18 @@ void Node::detachChild(size_t index, bool cleanup) {
         child->onExitTransitionDidStart();
         child->onExit();
     }
-    if (cleanup) child->cleanup();
+    if (cleanup)
+        child->cleanup();
     // The child may have been removed meanwhile by its own exit code.
     auto it = std::find(children_.begin(), children_.end(), child);
-    if (it != children_.end()) children_.erase(it);
+    if (it != children_.end())
+        children_.erase(it);
     child->parent_ = nullptr;
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
-    if (!child) return;
+    if (!child)
+        return;
     for (size_t i = 0; i < children_.size(); ++i) {
         if (children_[i].get() == child) {
             detachChild(i, cleanup);
@@ -120,7 +133,8 @@ void Node::removeChild(Node* child, bool cleanup) {
 }
 
 void Node::removeChildByTag(int tag, bool cleanup) {
-    if (Node* child = getChildByTag(tag)) removeChild(child, cleanup);
+    if (Node* child = getChildByTag(tag))
+        removeChild(child, cleanup);
 }
 
 void Node::removeAllChildren(bool cleanup) {
@@ -128,11 +142,13 @@ void Node::removeAllChildren(bool cleanup) {
 }
 
 void Node::removeFromParent(bool cleanup) {
-    if (parent_) parent_->removeChild(this, cleanup);
+    if (parent_)
+        parent_->removeChild(this, cleanup);
 }
 
 void Node::reorderChild(Node* child, int zOrder) {
-    if (!child || child->parent_ != this) return;
+    if (!child || child->parent_ != this)
+        return;
     child->zOrder_ = zOrder;
     child->arrival_ = nextArrival_++;
     childrenDirty_ = true;
@@ -177,7 +193,9 @@ void Node::setScaleY(float s) {
     transformDirty_ = true;
 }
 
-void Node::setScale(float s) { setScale(s, s); }
+void Node::setScale(float s) {
+    setScale(s, s);
+}
 
 void Node::setScale(float sx, float sy) {
     scaleX_ = sx;
@@ -203,7 +221,8 @@ void Node::setRotation(float degrees) {
 }
 
 AffineTransform Node::nodeToParentTransform() const {
-    if (!transformDirty_) return transform_;
+    if (!transformDirty_)
+        return transform_;
     const float c = rotationCos_, s = rotationSin_;
     Vec2 anchorPoints(anchor_.x * contentSize_.width, anchor_.y * contentSize_.height);
     AffineTransform t;
@@ -231,9 +250,13 @@ Rect Node::getBoundingBox() const {
     return nodeToParentTransform().applyToRect(Rect(0, 0, contentSize_.width, contentSize_.height));
 }
 
-Vec2 Node::convertToNodeSpace(const Vec2& world) const { return worldToNodeTransform().apply(world); }
+Vec2 Node::convertToNodeSpace(const Vec2& world) const {
+    return worldToNodeTransform().apply(world);
+}
 
-Vec2 Node::convertToWorldSpace(const Vec2& local) const { return nodeToWorldTransform().apply(local); }
+Vec2 Node::convertToWorldSpace(const Vec2& local) const {
+    return nodeToWorldTransform().apply(local);
+}
 
 Vec2 Node::convertToNodeSpaceAR(const Vec2& world) const {
     return convertToNodeSpace(world) - Vec2(anchor_.x * contentSize_.width, anchor_.y * contentSize_.height);
@@ -255,28 +278,39 @@ Action* Node::runAction(RefPtr<Action> action) {
     return raw;
 }
 
-void Node::stopAllActions() { Director::getInstance()->getActionManager().removeAllActionsFromTarget(this); }
+void Node::stopAllActions() {
+    Director::getInstance()->getActionManager().removeAllActionsFromTarget(this);
+}
 
-void Node::stopAction(Action* action) { Director::getInstance()->getActionManager().removeAction(action); }
+void Node::stopAction(Action* action) {
+    Director::getInstance()->getActionManager().removeAction(action);
+}
 
-void Node::stopActionByTag(int tag) { Director::getInstance()->getActionManager().removeActionByTag(tag, this); }
+void Node::stopActionByTag(int tag) {
+    Director::getInstance()->getActionManager().removeActionByTag(tag, this);
+}
 
 Action* Node::getActionByTag(int tag) const {
     return Director::getInstance()->getActionManager().getActionByTag(tag, const_cast<Node*>(this));
 }
 
 size_t Node::getNumberOfRunningActions() const {
-    return Director::getInstance()->getActionManager().numberOfRunningActionsInTarget(const_cast<Node*>(this));
+    return Director::getInstance()->getActionManager().numberOfRunningActionsInTarget(
+        const_cast<Node*>(this));
 }
 
 // Schedules ---------------------------------------------------------------
 
-void Node::scheduleUpdate() { Director::getInstance()->getScheduler().scheduleUpdate(this, !running_); }
+void Node::scheduleUpdate() {
+    Director::getInstance()->getScheduler().scheduleUpdate(this, !running_);
+}
 
-void Node::unscheduleUpdate() { Director::getInstance()->getScheduler().unscheduleUpdate(this); }
+void Node::unscheduleUpdate() {
+    Director::getInstance()->getScheduler().unscheduleUpdate(this);
+}
 
-void Node::schedule(const std::string& key, std::function<void(float)> callback, float interval, unsigned repeat,
-                    float delay) {
+void Node::schedule(const std::string& key, std::function<void(float)> callback, float interval,
+                    unsigned repeat, float delay) {
     Director::getInstance()->getScheduler().schedule(this, key, std::move(callback), interval, repeat, delay,
                                                      !running_);
 }
@@ -285,13 +319,17 @@ void Node::scheduleOnce(const std::string& key, std::function<void(float)> callb
     schedule(key, std::move(callback), 0, 0, delay);
 }
 
-void Node::unschedule(const std::string& key) { Director::getInstance()->getScheduler().unschedule(this, key); }
+void Node::unschedule(const std::string& key) {
+    Director::getInstance()->getScheduler().unschedule(this, key);
+}
 
 bool Node::isScheduled(const std::string& key) const {
     return Director::getInstance()->getScheduler().isScheduled(const_cast<Node*>(this), key);
 }
 
-void Node::unscheduleAllSelectors() { Director::getInstance()->getScheduler().unscheduleAllForTarget(this); }
+void Node::unscheduleAllSelectors() {
+    Director::getInstance()->getScheduler().unscheduleAllForTarget(this);
+}
 
 void Node::pauseSchedulerAndActions() {
     Director::getInstance()->getScheduler().pauseTarget(this);
@@ -311,19 +349,22 @@ void Node::onEnter() {
     // Children added by a child's onEnter enter through addChild; iterate over what is here now.
     auto children = getChildren();
     for (auto& child : children)
-        if (child->parent_ == this && !child->running_) child->onEnter();
+        if (child->parent_ == this && !child->running_)
+            child->onEnter();
 }
 
 void Node::onEnterTransitionDidFinish() {
     auto children = getChildren();
     for (auto& child : children)
-        if (child->parent_ == this) child->onEnterTransitionDidFinish();
+        if (child->parent_ == this)
+            child->onEnterTransitionDidFinish();
 }
 
 void Node::onExitTransitionDidStart() {
     auto children = getChildren();
     for (auto& child : children)
-        if (child->parent_ == this) child->onExitTransitionDidStart();
+        if (child->parent_ == this)
+            child->onExitTransitionDidStart();
 }
 
 void Node::onExit() {
@@ -331,7 +372,8 @@ void Node::onExit() {
     running_ = false;
     auto children = getChildren();
     for (auto& child : children)
-        if (child->parent_ == this && child->running_) child->onExit();
+        if (child->parent_ == this && child->running_)
+            child->onExit();
 }
 
 void Node::cleanup() {
@@ -344,13 +386,15 @@ void Node::cleanup() {
 // Drawing -----------------------------------------------------------------
 
 void Node::visit(Renderer& renderer, const AffineTransform& parentWorld, uint8_t parentOpacity) {
-    if (!visible_) return;
+    if (!visible_)
+        return;
     AffineTransform world = parentWorld.concat(nodeToParentTransform());
     uint8_t displayed = static_cast<uint8_t>((unsigned(opacity_) * parentOpacity + 127) / 255);
     uint8_t forChildren = cascadeOpacity_ ? displayed : parentOpacity;
     const auto& children = getChildren();
     size_t i = 0;
-    for (; i < children.size() && children[i]->zOrder_ < 0; ++i) children[i]->visit(renderer, world, forChildren);
+    for (; i < children.size() && children[i]->zOrder_ < 0; ++i)
+        children[i]->visit(renderer, world, forChildren);
     draw(renderer, world, displayed);
     for (; i < children.size(); ++i) children[i]->visit(renderer, world, forChildren);
 }

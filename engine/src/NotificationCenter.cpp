@@ -7,7 +7,8 @@ NotificationCenter& NotificationCenter::instance() {
     return center;
 }
 
-void NotificationCenter::addObserver(const void* owner, const std::string& name, std::function<void()> callback) {
+void NotificationCenter::addObserver(const void* owner, const std::string& name,
+                                     std::function<void()> callback) {
     removeObserver(owner, name);
     observers_.push_back(std::make_shared<Observer>(Observer{owner, name, std::move(callback)}));
 }
@@ -15,7 +16,8 @@ void NotificationCenter::addObserver(const void* owner, const std::string& name,
 void NotificationCenter::removeObserver(const void* owner, const std::string& name) {
     std::erase_if(observers_, [&](auto& o) {
         bool match = o->owner == owner && o->name == name;
-        if (match) o->removed = true;
+        if (match)
+            o->removed = true;
         return match;
     });
 }
@@ -23,7 +25,8 @@ void NotificationCenter::removeObserver(const void* owner, const std::string& na
 void NotificationCenter::removeAllObservers(const void* owner) {
     std::erase_if(observers_, [&](auto& o) {
         bool match = o->owner == owner;
-        if (match) o->removed = true;
+        if (match)
+            o->removed = true;
         return match;
     });
 }
@@ -31,7 +34,8 @@ void NotificationCenter::removeAllObservers(const void* owner) {
 void NotificationCenter::postNotification(const std::string& name) {
     auto snapshot = observers_;
     for (auto& o : snapshot)
-        if (!o->removed && o->name == name) o->callback();
+        if (!o->removed && o->name == name)
+            o->callback();
 }
 
 }  // namespace engine

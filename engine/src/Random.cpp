@@ -6,7 +6,8 @@
 
 namespace engine {
 
-Random::Random() : engine_(static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count())) {}
+Random::Random()
+    : engine_(static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count())) {}
 
 Random& Random::instance() {
     static Random random;
@@ -18,11 +19,15 @@ std::optional<int64_t> gFixedClock;
 }
 
 int64_t WallClock::now() {
-    if (gFixedClock) return *gFixedClock;
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+    if (gFixedClock)
+        return *gFixedClock;
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
-void WallClock::set(std::optional<int64_t> epochSeconds) { gFixedClock = epochSeconds; }
+void WallClock::set(std::optional<int64_t> epochSeconds) {
+    gFixedClock = epochSeconds;
+}
 
 }  // namespace engine

@@ -14,20 +14,24 @@ Scheduler::~Scheduler() {
 
 void Scheduler::scheduleUpdate(Node* target, bool paused) {
     for (auto& u : updates_)
-        if (u.target == target && !u.removed) return;
+        if (u.target == target && !u.removed)
+            return;
     updates_.push_back({target, paused});
 }
 
 void Scheduler::unscheduleUpdate(Node* target) {
     for (auto& u : updates_)
-        if (u.target == target) u.removed = true;
+        if (u.target == target)
+            u.removed = true;
     needsCompact_ = true;
-    if (!updating_) compact();
+    if (!updating_)
+        compact();
 }
 
 Scheduler::Timer* Scheduler::findTimer(Node* target, const std::string& key) const {
     for (Timer* t : timers_)
-        if (!t->removed && t->target == target && t->key == key) return t;
+        if (!t->removed && t->target == target && t->key == key)
+            return t;
     return nullptr;
 }
 
@@ -40,14 +44,16 @@ void Scheduler::schedule(Node* target, const std::string& key, std::function<voi
     timers_.push_back(new Timer{target, key, std::move(callback), std::max(0.0f, interval), repeat, delay});
     timers_.back()->usedDelay = delay > 0;
     timers_.back()->paused = paused;
-    if (!updating_ && needsCompact_) compact();
+    if (!updating_ && needsCompact_)
+        compact();
 }
 
 void Scheduler::unschedule(Node* target, const std::string& key) {
     if (Timer* t = findTimer(target, key)) {
         t->removed = true;
         needsCompact_ = true;
-        if (!updating_) compact();
+        if (!updating_)
+            compact();
     }
 }
 
@@ -57,54 +63,66 @@ bool Scheduler::isScheduled(Node* target, const std::string& key) const {
 
 void Scheduler::unscheduleAllForTarget(Node* target) {
     for (Timer* t : timers_)
-        if (t->target == target) t->removed = true;
+        if (t->target == target)
+            t->removed = true;
     for (auto& u : updates_)
-        if (u.target == target) u.removed = true;
+        if (u.target == target)
+            u.removed = true;
     needsCompact_ = true;
-    if (!updating_) compact();
+    if (!updating_)
+        compact();
 }
 
 void Scheduler::unscheduleAll() {
     for (Timer* t : timers_) t->removed = true;
     for (auto& u : updates_) u.removed = true;
     needsCompact_ = true;
-    if (!updating_) compact();
+    if (!updating_)
+        compact();
 }
 
 void Scheduler::pauseTarget(Node* target) {
     for (Timer* t : timers_)
-        if (t->target == target) t->paused = true;
+        if (t->target == target)
+            t->paused = true;
     for (auto& u : updates_)
-        if (u.target == target) u.paused = true;
+        if (u.target == target)
+            u.paused = true;
 }
 
 void Scheduler::resumeTarget(Node* target) {
     for (Timer* t : timers_)
-        if (t->target == target) t->paused = false;
+        if (t->target == target)
+            t->paused = false;
     for (auto& u : updates_)
-        if (u.target == target) u.paused = false;
+        if (u.target == target)
+            u.paused = false;
 }
 
 void Scheduler::update(float dt) {
     updating_ = true;
     const size_t updateCount = updates_.size();
     for (size_t i = 0; i < updateCount; ++i) {
-        if (updates_[i].removed || updates_[i].paused) continue;
+        if (updates_[i].removed || updates_[i].paused)
+            continue;
         RefPtr<Node> guard(updates_[i].target);
         guard->update(dt);
     }
     const size_t timerCount = timers_.size();
     for (size_t i = 0; i < timerCount; ++i) {
         Timer* t = timers_[i];
-        if (t->removed || t->paused) continue;
+        if (t->removed || t->paused)
+            continue;
         t->elapsed += dt;
         float due = t->usedDelay ? t->delay : t->interval;
-        if (t->elapsed + Action::kTimeEpsilon < due) continue;
+        if (t->elapsed + Action::kTimeEpsilon < due)
+            continue;
         float elapsed = static_cast<float>(t->elapsed);
         t->elapsed = due > 0 ? std::max(0.0, t->elapsed - due) : 0.0;
         // A timer shorter than a frame fires once a frame; what it cannot catch up on is dropped, so
         // each call is told only the time since the one before.
-        if (t->interval > 0 && t->elapsed >= t->interval) t->elapsed = std::fmod(t->elapsed, double(t->interval));
+        if (t->interval > 0 && t->elapsed >= t->interval)
+            t->elapsed = std::fmod(t->elapsed, double(t->interval));
         t->usedDelay = false;
         ++t->timesRun;
         // The last run removes the timer first, so a call-back may schedule the same key anew.
@@ -117,14 +135,16 @@ void Scheduler::update(float dt) {
         callback(elapsed);
     }
     updating_ = false;
-    if (needsCompact_) compact();
+    if (needsCompact_)
+        compact();
 }
 
 void Scheduler::compact() {
     needsCompact_ = false;
     std::erase_if(updates_, [](const UpdateEntry& u) { return u.removed; });
     std::erase_if(timers_, [](Timer* t) {
-        if (!t->removed) return false;
+        if (!t->removed)
+            return false;
         delete t;
         return true;
     });

@@ -8,38 +8,47 @@
 
 namespace engine {
 
-Sprite::Sprite() { setAnchorPoint(Vec2(0.5f, 0.5f)); }
+Sprite::Sprite() {
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+}
 
-RefPtr<Sprite> Sprite::create() { return makeRef<Sprite>(); }
+RefPtr<Sprite> Sprite::create() {
+    return makeRef<Sprite>();
+}
 
 RefPtr<Sprite> Sprite::create(const std::string& pictureFile) {
     Texture2D* texture = TextureCache::instance().addImage(pictureFile);
-    if (!texture) return nullptr;
+    if (!texture)
+        return nullptr;
     return createWithTexture(texture);
 }
 
 RefPtr<Sprite> Sprite::createWithSpriteFrameName(const std::string& frameName) {
     SpriteFrame* frame = SpriteFrameCache::instance().spriteFrameByName(frameName);
-    if (!frame) return nullptr;
+    if (!frame)
+        return nullptr;
     return createWithSpriteFrame(frame);
 }
 
 RefPtr<Sprite> Sprite::createWithSpriteFrame(SpriteFrame* frame) {
-    if (!frame) return nullptr;
+    if (!frame)
+        return nullptr;
     auto sprite = makeRef<Sprite>();
     sprite->setDisplayFrame(frame);
     return sprite;
 }
 
 RefPtr<Sprite> Sprite::createWithTexture(Texture2D* texture) {
-    if (!texture) return nullptr;
+    if (!texture)
+        return nullptr;
     auto sprite = makeRef<Sprite>();
     sprite->setTexture(texture);
     return sprite;
 }
 
 RefPtr<Sprite> Sprite::createWithTexture(Texture2D* texture, const Rect& rect) {
-    if (!texture) return nullptr;
+    if (!texture)
+        return nullptr;
     auto sprite = makeRef<Sprite>();
     sprite->texture_ = texture;
     sprite->displayName_ = texture->key();
@@ -62,7 +71,8 @@ void Sprite::setTextureRect(const Rect& rect, bool rotated, Size untrimmedSize) 
 }
 
 void Sprite::setDisplayFrame(SpriteFrame* frame) {
-    if (!frame) return;
+    if (!frame)
+        return;
     frame_ = frame;
     texture_ = frame->getTexture();
     frameOffset_ = frame->getOffset();
@@ -74,8 +84,12 @@ bool Sprite::isFrameDisplayed(SpriteFrame* frame) const {
     return frame && frame_.get() == frame;
 }
 
-void Sprite::setFlipX(bool flip) { flipX_ = flip; }
-void Sprite::setFlipY(bool flip) { flipY_ = flip; }
+void Sprite::setFlipX(bool flip) {
+    flipX_ = flip;
+}
+void Sprite::setFlipY(bool flip) {
+    flipY_ = flip;
+}
 
 Quad Sprite::localQuad(uint8_t opacity) const {
     const Size& content = getContentSize();
@@ -88,8 +102,10 @@ Quad Sprite::localQuad(uint8_t opacity) const {
 
     float texW = texture_ ? float(texture_->getPixelsWide()) : 1;
     float texH = texture_ ? float(texture_->getPixelsHigh()) : 1;
-    if (texW <= 0) texW = 1;
-    if (texH <= 0) texH = 1;
+    if (texW <= 0)
+        texW = 1;
+    if (texH <= 0)
+        texH = 1;
     const Color3B& c = getColor();
     Color4B color(c.r, c.g, c.b, opacity);
 
@@ -130,7 +146,8 @@ Quad Sprite::localQuad(uint8_t opacity) const {
 }
 
 void Sprite::draw(Renderer& renderer, const AffineTransform& world, uint8_t opacity) {
-    if (!texture_ || rect_.size.width <= 0 || rect_.size.height <= 0) return;
+    if (!texture_ || rect_.size.width <= 0 || rect_.size.height <= 0)
+        return;
     Quad q = localQuad(opacity);
     for (Vertex* v : {&q.bl, &q.br, &q.tl, &q.tr}) {
         Vec2 p = world.apply(Vec2(v->x, v->y));
@@ -142,12 +159,14 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& world, uint8_t opac
 
 RefPtr<SpriteBatchNode> SpriteBatchNode::create(const std::string& textureFile, unsigned capacity) {
     Texture2D* texture = TextureCache::instance().addImage(textureFile);
-    if (!texture) return nullptr;
+    if (!texture)
+        return nullptr;
     return createWithTexture(texture, capacity);
 }
 
 RefPtr<SpriteBatchNode> SpriteBatchNode::createWithTexture(Texture2D* texture, unsigned capacity) {
-    if (!texture) return nullptr;
+    if (!texture)
+        return nullptr;
     auto batch = makeRef<SpriteBatchNode>();
     batch->texture_ = texture;
     batch->capacity_ = capacity;

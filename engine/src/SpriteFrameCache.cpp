@@ -9,8 +9,8 @@
 
 namespace engine {
 
-RefPtr<SpriteFrame> SpriteFrame::create(RefPtr<Texture2D> texture, const Rect& rect, bool rotated, Vec2 offset,
-                                        Size originalSize, std::string name) {
+RefPtr<SpriteFrame> SpriteFrame::create(RefPtr<Texture2D> texture, const Rect& rect, bool rotated,
+                                        Vec2 offset, Size originalSize, std::string name) {
     RefPtr<SpriteFrame> f(new SpriteFrame);
     f->texture_ = std::move(texture);
     f->rect_ = rect;
@@ -37,17 +37,21 @@ struct FrameInfo {
 
 std::optional<Rect> rectFor(const PlistValue& v, std::string_view key) {
     const PlistValue* s = v.find(key);
-    if (!s || !s->isString()) return std::nullopt;
+    if (!s || !s->isString())
+        return std::nullopt;
     auto r = parsePlistRect(s->asString());
-    if (!r) return std::nullopt;
+    if (!r)
+        return std::nullopt;
     return Rect((*r)[0], (*r)[1], (*r)[2], (*r)[3]);
 }
 
 std::optional<Vec2> pointFor(const PlistValue& v, std::string_view key) {
     const PlistValue* s = v.find(key);
-    if (!s || !s->isString()) return std::nullopt;
+    if (!s || !s->isString())
+        return std::nullopt;
     auto p = parsePlistPoint(s->asString());
-    if (!p) return std::nullopt;
+    if (!p)
+        return std::nullopt;
     return Vec2((*p)[0], (*p)[1]);
 }
 
@@ -58,12 +62,14 @@ std::optional<FrameInfo> readFrame(const PlistValue& d, long long format) {
         f.rect = Rect(d.floatFor("x"), d.floatFor("y"), d.floatFor("width"), d.floatFor("height"));
         f.offset = Vec2(d.floatFor("offsetX"), d.floatFor("offsetY"));
         f.originalSize = Size(std::abs(d.floatFor("originalWidth")), std::abs(d.floatFor("originalHeight")));
-        if (f.rect.size.width <= 0 || f.rect.size.height <= 0) return std::nullopt;
+        if (f.rect.size.width <= 0 || f.rect.size.height <= 0)
+            return std::nullopt;
         return f;
     }
     if (format == 1 || format == 2) {
         auto rect = rectFor(d, "frame");
-        if (!rect) return std::nullopt;
+        if (!rect)
+            return std::nullopt;
         f.rect = *rect;
         f.rotated = format == 2 && d.boolFor("rotated");
         f.offset = pointFor(d, "offset").value_or(Vec2());
@@ -74,9 +80,11 @@ std::optional<FrameInfo> readFrame(const PlistValue& d, long long format) {
     if (format == 3) {
         auto size = pointFor(d, "spriteSize");
         auto rect = rectFor(d, "textureRect");
-        if (!rect) return std::nullopt;
+        if (!rect)
+            return std::nullopt;
         f.rect = *rect;
-        if (size) f.rect.size = Size(size->x, size->y);
+        if (size)
+            f.rect.size = Size(size->x, size->y);
         f.rotated = d.boolFor("textureRotated");
         f.offset = pointFor(d, "spriteOffset").value_or(Vec2());
         auto source = pointFor(d, "spriteSourceSize");
@@ -98,9 +106,11 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistFile) {
 }
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistFile, const std::string& textureFile) {
-    if (isAtlasLoaded(plistFile)) return true;
+    if (isAtlasLoaded(plistFile))
+        return true;
     auto root = loadPlist(plistFile);
-    if (!root) return false;
+    if (!root)
+        return false;
     const PlistValue* frames = root->find("frames");
     if (!frames || !frames->isDict()) {
         reportMissing(plistFile, "atlas has no \"frames\" dictionary");
@@ -112,8 +122,10 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistFile, con
         format = meta->intFor("format", 0);
         if (textureName.empty()) {
             textureName = meta->stringFor("realTextureFileName");
-            if (textureName.empty()) textureName = meta->stringFor("textureFileName");
-            if (!textureName.empty()) textureName = textureBeside(plistFile, textureName);
+            if (textureName.empty())
+                textureName = meta->stringFor("textureFileName");
+            if (!textureName.empty())
+                textureName = textureBeside(plistFile, textureName);
         }
     }
     if (format < 0 || format > 3) {
@@ -152,7 +164,8 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistFile, con
 
 void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plistFile) {
     auto it = atlases_.find(plistFile);
-    if (it == atlases_.end()) return;
+    if (it == atlases_.end())
+        return;
     for (const auto& name : it->second) frames_.erase(name);
     atlases_.erase(it);
 }
@@ -163,12 +176,14 @@ void SpriteFrameCache::removeSpriteFrames() {
 }
 
 void SpriteFrameCache::addSpriteFrame(RefPtr<SpriteFrame> frame, const std::string& name) {
-    if (frame) frames_[name] = std::move(frame);
+    if (frame)
+        frames_[name] = std::move(frame);
 }
 
 SpriteFrame* SpriteFrameCache::spriteFrameByName(const std::string& name) const {
     auto it = frames_.find(name);
-    if (it != frames_.end()) return it->second.get();
+    if (it != frames_.end())
+        return it->second.get();
     reportMissing(name, "sprite frame not in any loaded atlas");
     return nullptr;
 }

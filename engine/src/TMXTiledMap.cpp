@@ -1,7 +1,7 @@
 #include "engine/TMXTiledMap.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "engine/FileUtils.h"
@@ -13,19 +13,23 @@ namespace engine {
 namespace {
 
 bool tileIndex(const TmxLayer& layer, const Vec2& coordinate, size_t& index) {
-    if (!std::isfinite(coordinate.x) || !std::isfinite(coordinate.y)) return false;
+    if (!std::isfinite(coordinate.x) || !std::isfinite(coordinate.y))
+        return false;
     int x = static_cast<int>(std::floor(coordinate.x));
     int y = static_cast<int>(std::floor(coordinate.y));
-    if (x < 0 || y < 0 || x >= layer.width || y >= layer.height) return false;
+    if (x < 0 || y < 0 || x >= layer.width || y >= layer.height)
+        return false;
     index = static_cast<size_t>(y) * layer.width + x;
     return index < layer.tiles.size();
 }
 
 // Tileset pictures are written relative to the map's folder.
 std::string picturePath(const std::string& folder, const std::string& source) {
-    if (source.empty() || source.front() == '/') return source;
+    if (source.empty() || source.front() == '/')
+        return source;
     std::string beside = folder + source;
-    return FileUtils::instance().isFileExist(beside) || !FileUtils::instance().isFileExist(source) ? beside : source;
+    return FileUtils::instance().isFileExist(beside) || !FileUtils::instance().isFileExist(source) ? beside
+                                                                                                   : source;
 }
 
 std::string propertyOf(const TmxProperties& properties, const std::string& name) {
@@ -65,31 +69,38 @@ Vec2 TMXLayer::positionAt(const Vec2& tileCoordinate) const {
 
 void TMXLayer::setTileGID(uint32_t gid, const Vec2& tileCoordinate) {
     size_t i = 0;
-    if (tileIndex(data_, tileCoordinate, i)) data_.tiles[i] = gid;
+    if (tileIndex(data_, tileCoordinate, i))
+        data_.tiles[i] = gid;
 }
 
-std::string TMXLayer::getProperty(const std::string& name) const { return propertyOf(data_.properties, name); }
+std::string TMXLayer::getProperty(const std::string& name) const {
+    return propertyOf(data_.properties, name);
+}
 
 bool TMXLayer::tileQuad(size_t index, Quad& quad, Texture2D*& texture) const {
     uint32_t raw = data_.tiles[index];
     uint32_t gid = raw & ~kTmxFlagMask;
-    if (gid == 0) return false;
+    if (gid == 0)
+        return false;
     const TilesetTexture* owner = nullptr;
     for (const auto& entry : tilesets_)
         if (entry.tileset.firstGid <= gid && (!owner || entry.tileset.firstGid >= owner->tileset.firstGid))
             owner = &entry;
-    if (!owner || !owner->texture) return false;
+    if (!owner || !owner->texture)
+        return false;
     const TmxTileset& ts = owner->tileset;
     const float texW = float(owner->texture->getPixelsWide());
     const float texH = float(owner->texture->getPixelsHigh());
     const int stepX = ts.tileWidth + ts.spacing;
     const int stepY = ts.tileHeight + ts.spacing;
     int columns = ts.columns > 0 ? ts.columns : (static_cast<int>(texW) - 2 * ts.margin + ts.spacing) / stepX;
-    if (columns <= 0 || texW <= 0 || texH <= 0) return false;
+    if (columns <= 0 || texW <= 0 || texH <= 0)
+        return false;
     const uint32_t id = gid - ts.firstGid;
     const float px = float(ts.margin) + float(id % static_cast<uint32_t>(columns)) * float(stepX);
     const float py = float(ts.margin) + float(id / static_cast<uint32_t>(columns)) * float(stepY);
-    if (px + ts.tileWidth > texW || py + ts.tileHeight > texH) return false;
+    if (px + ts.tileWidth > texW || py + ts.tileHeight > texH)
+        return false;
 
     const int x = static_cast<int>(index % data_.width);
     const int y = static_cast<int>(index / data_.width);
@@ -111,7 +122,8 @@ bool TMXLayer::tileQuad(size_t index, Quad& quad, Texture2D*& texture) const {
         std::swap(a.v, b.v);
     };
     // Tiled applies the diagonal flip first, then the horizontal, then the vertical.
-    if (raw & kTmxFlipDiagonal) swapUv(quad.bl, quad.tr);
+    if (raw & kTmxFlipDiagonal)
+        swapUv(quad.bl, quad.tr);
     if (raw & kTmxFlipHorizontal) {
         swapUv(quad.bl, quad.br);
         swapUv(quad.tl, quad.tr);
@@ -129,22 +141,26 @@ void TMXLayer::draw(Renderer& renderer, const AffineTransform& world, uint8_t op
     for (size_t i = 0; i < data_.tiles.size(); ++i) {
         Quad q;
         Texture2D* texture = nullptr;
-        if (!tileQuad(i, q, texture)) continue;
+        if (!tileQuad(i, q, texture))
+            continue;
         for (Vertex* v : {&q.bl, &q.br, &q.tl, &q.tr}) {
             Vec2 p = world.apply(Vec2(v->x, v->y));
             v->x = p.x;
             v->y = p.y;
             v->color.a = opacity;
         }
-        if (batches.empty() || batches.back().first != texture) batches.emplace_back(texture, std::vector<Quad>());
+        if (batches.empty() || batches.back().first != texture)
+            batches.emplace_back(texture, std::vector<Quad>());
         batches.back().second.push_back(q);
     }
-    for (const auto& [texture, quads] : batches) renderer.drawQuads(texture, kBlendAlpha, quads.data(), quads.size());
+    for (const auto& [texture, quads] : batches)
+        renderer.drawQuads(texture, kBlendAlpha, quads.data(), quads.size());
 }
 
 RefPtr<TMXTiledMap> TMXTiledMap::create(const std::string& tmxFile) {
     auto data = loadTmx(tmxFile);
-    if (!data) return nullptr;
+    if (!data)
+        return nullptr;
     auto map = makeRef<TMXTiledMap>();
     map->fileName_ = tmxFile;
     map->data_ = std::move(*data);
@@ -155,11 +171,13 @@ RefPtr<TMXTiledMap> TMXTiledMap::create(const std::string& tmxFile) {
     std::vector<bool> used(tilesets.size(), false);
     for (const auto& layer : map->data_.layers)
         for (uint32_t raw : layer.tiles)
-            if (const TmxTileset* ts = map->data_.tilesetFor(raw)) used[static_cast<size_t>(ts - tilesets.data())] = true;
+            if (const TmxTileset* ts = map->data_.tilesetFor(raw))
+                used[static_cast<size_t>(ts - tilesets.data())] = true;
     std::vector<RefPtr<Texture2D>> textures(tilesets.size());
     for (size_t i = 0; i < tilesets.size(); ++i)
         if (used[i] && !tilesets[i].imageSource.empty())
-            textures[i] = TextureCache::instance().addImage(picturePath(map->data_.folder, tilesets[i].imageSource));
+            textures[i] =
+                TextureCache::instance().addImage(picturePath(map->data_.folder, tilesets[i].imageSource));
     int index = 0;
     for (const auto& layer : map->data_.layers) {
         map->addChild(TMXLayer::create(map->data_, layer, textures), index, index);
@@ -170,10 +188,13 @@ RefPtr<TMXTiledMap> TMXTiledMap::create(const std::string& tmxFile) {
 
 TMXLayer* TMXTiledMap::layerNamed(const std::string& name) const {
     for (const auto& child : getChildren())
-        if (auto* layer = dynamic_cast<TMXLayer*>(child.get()); layer && layer->getLayerName() == name) return layer;
+        if (auto* layer = dynamic_cast<TMXLayer*>(child.get()); layer && layer->getLayerName() == name)
+            return layer;
     return nullptr;
 }
 
-std::string TMXTiledMap::getProperty(const std::string& name) const { return propertyOf(data_.properties, name); }
+std::string TMXTiledMap::getProperty(const std::string& name) const {
+    return propertyOf(data_.properties, name);
+}
 
 }  // namespace engine

@@ -79,7 +79,8 @@ TextureCache& TextureCache::instance() {
 }
 
 Texture2D* TextureCache::addImage(const std::string& fileName) {
-    if (auto it = textures_.find(fileName); it != textures_.end()) return it->second.get();
+    if (auto it = textures_.find(fileName); it != textures_.end())
+        return it->second.get();
     std::string fullPath = FileUtils::instance().fullPathFor(fileName);
     if (fullPath.empty()) {
         reportMissing(fileName, "picture not found");
@@ -103,10 +104,13 @@ Texture2D* TextureCache::textureForKey(const std::string& fileName) const {
 }
 
 void TextureCache::addTexture(const std::string& key, RefPtr<Texture2D> texture) {
-    if (texture) textures_[key] = std::move(texture);
+    if (texture)
+        textures_[key] = std::move(texture);
 }
 
-void TextureCache::removeTextureForKey(const std::string& key) { textures_.erase(key); }
+void TextureCache::removeTextureForKey(const std::string& key) {
+    textures_.erase(key);
+}
 
 void TextureCache::removeUnusedTextures() {
     std::erase_if(textures_, [](const auto& kv) { return kv.second->referenceCount() == 1; });

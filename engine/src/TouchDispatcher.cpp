@@ -9,7 +9,8 @@ bool TouchDispatcher::Handler::claims(int id) const {
 }
 
 void TouchDispatcher::addHandler(TouchDelegate* delegate, int priority, bool swallows) {
-    if (!delegate || hasHandler(delegate)) return;
+    if (!delegate || hasHandler(delegate))
+        return;
     auto handler = std::make_shared<Handler>(Handler{delegate, priority, swallows, false, {}});
     auto pos = std::upper_bound(handlers_.begin(), handlers_.end(), priority,
                                 [](int p, const std::shared_ptr<Handler>& h) { return p < h->priority; });
@@ -36,14 +37,17 @@ bool TouchDispatcher::hasHandler(TouchDelegate* delegate) const {
 }
 
 void TouchDispatcher::touchBegan(Touch* touch) {
-    if (suspended_) return;
+    if (suspended_)
+        return;
     // Handlers added or removed by a handler take effect from the next touch event.
     auto snapshot = handlers_;
     for (auto& h : snapshot) {
-        if (h->removed) continue;
+        if (h->removed)
+            continue;
         if (h->delegate->onTouchBegan(touch)) {
             h->claimed.push_back(touch->getId());
-            if (h->swallows) break;
+            if (h->swallows)
+                break;
         }
     }
 }
@@ -51,23 +55,40 @@ void TouchDispatcher::touchBegan(Touch* touch) {
 void TouchDispatcher::dispatchClaimed(Touch* touch, Phase phase) {
     // A finger put down before a scene change ends as cancelled, so nothing on a leaving or
     // arriving scene acts on it.
-    if (suspended_ && phase == Phase::Moved) return;
-    if (suspended_) phase = Phase::Cancelled;
+    if (suspended_ && phase == Phase::Moved)
+        return;
+    if (suspended_)
+        phase = Phase::Cancelled;
     auto snapshot = handlers_;
     for (auto& h : snapshot) {
-        if (h->removed || !h->claims(touch->getId())) continue;
-        if (phase != Phase::Moved) std::erase(h->claimed, touch->getId());
+        if (h->removed || !h->claims(touch->getId()))
+            continue;
+        if (phase != Phase::Moved)
+            std::erase(h->claimed, touch->getId());
         switch (phase) {
-            case Phase::Moved: h->delegate->onTouchMoved(touch); break;
-            case Phase::Ended: h->delegate->onTouchEnded(touch); break;
-            case Phase::Cancelled: h->delegate->onTouchCancelled(touch); break;
+            case Phase::Moved:
+                h->delegate->onTouchMoved(touch);
+                break;
+            case Phase::Ended:
+                h->delegate->onTouchEnded(touch);
+                break;
+            case Phase::Cancelled:
+                h->delegate->onTouchCancelled(touch);
+                break;
         }
-        if (h->swallows) break;
+        if (h->swallows)
+            break;
     }
 }
 
-void TouchDispatcher::touchMoved(Touch* touch) { dispatchClaimed(touch, Phase::Moved); }
-void TouchDispatcher::touchEnded(Touch* touch) { dispatchClaimed(touch, Phase::Ended); }
-void TouchDispatcher::touchCancelled(Touch* touch) { dispatchClaimed(touch, Phase::Cancelled); }
+void TouchDispatcher::touchMoved(Touch* touch) {
+    dispatchClaimed(touch, Phase::Moved);
+}
+void TouchDispatcher::touchEnded(Touch* touch) {
+    dispatchClaimed(touch, Phase::Ended);
+}
+void TouchDispatcher::touchCancelled(Touch* touch) {
+    dispatchClaimed(touch, Phase::Cancelled);
+}
 
 }  // namespace engine

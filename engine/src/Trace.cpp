@@ -11,11 +11,21 @@ void appendJsonString(std::string& out, std::string_view s) {
     out += '"';
     for (unsigned char c : s) {
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (c < 0x20) {
                     char buf[8];
@@ -35,7 +45,8 @@ void appendJsonNumber(std::string& out, double v) {
         return;
     }
     double rounded = std::round(v * 1000.0) / 1000.0;
-    if (rounded == 0) rounded = 0;  // no "-0"
+    if (rounded == 0)
+        rounded = 0;  // no "-0"
     char buf[64];
     if (rounded == std::floor(rounded) && std::fabs(rounded) < 1e15) {
         std::snprintf(buf, sizeof buf, "%.0f", rounded);
@@ -51,11 +62,21 @@ void appendJsonNumber(std::string& out, double v) {
 
 void TraceValue::appendJson(std::string& out) const {
     switch (kind_) {
-        case Kind::String: appendJsonString(out, text_); break;
-        case Kind::Integer: out += std::to_string(integer_); break;
-        case Kind::Number: appendJsonNumber(out, number_); break;
-        case Kind::Bool: out += integer_ ? "true" : "false"; break;
-        case Kind::Raw: out += text_; break;
+        case Kind::String:
+            appendJsonString(out, text_);
+            break;
+        case Kind::Integer:
+            out += std::to_string(integer_);
+            break;
+        case Kind::Number:
+            appendJsonNumber(out, number_);
+            break;
+        case Kind::Bool:
+            out += integer_ ? "true" : "false";
+            break;
+        case Kind::Raw:
+            out += text_;
+            break;
     }
 }
 
@@ -83,7 +104,8 @@ void Trace::event(std::string_view ev, const std::vector<TraceField>& fields) {
 }
 
 void Trace::write(std::string_view ev, const TraceField* begin, const TraceField* end) {
-    if (sinks_.empty()) return;
+    if (sinks_.empty())
+        return;
     std::string line;
     line.reserve(96);
     char buf[32];

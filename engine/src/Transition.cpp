@@ -7,7 +7,8 @@
 namespace engine {
 
 bool TransitionScene::initWithDuration(float seconds, RefPtr<Scene> scene) {
-    if (!scene) return false;
+    if (!scene)
+        return false;
     duration_ = seconds;
     in_ = std::move(scene);
     out_ = Director::getInstance()->getRunningScene();
@@ -18,32 +19,37 @@ void TransitionScene::onEnter() {
     Scene::onEnter();
     // A tap while both scenes show could start something on either one that nobody asked for.
     Director::getInstance()->getTouchDispatcher().setSuspended(true);
-    if (out_) out_->onExitTransitionDidStart();
+    if (out_)
+        out_->onExitTransitionDidStart();
     in_->onEnter();
 }
 
 void TransitionScene::finish() {
     in_->setVisible(true);
-    if (out_) out_->setVisible(false);
+    if (out_)
+        out_->setVisible(false);
     Director::getInstance()->replaceScene(in_);
 }
 
 void TransitionScene::onExit() {
     Scene::onExit();
     Director::getInstance()->getTouchDispatcher().setSuspended(false);
-    if (out_) out_->onExit();
+    if (out_)
+        out_->onExit();
     in_->onEnterTransitionDidFinish();
 }
 
 void TransitionScene::cleanup() {
     Scene::cleanup();
-    if (out_) out_->cleanup();
+    if (out_)
+        out_->cleanup();
     out_ = nullptr;
 }
 
 RefPtr<TransitionCrossFade> TransitionCrossFade::create(float seconds, RefPtr<Scene> scene) {
     auto t = makeRef<TransitionCrossFade>();
-    if (!t->initWithDuration(seconds, std::move(scene))) return nullptr;
+    if (!t->initWithDuration(seconds, std::move(scene)))
+        return nullptr;
     return t;
 }
 
@@ -60,13 +66,15 @@ void TransitionCrossFade::onEnter() {
 }
 
 float TransitionCrossFade::progress() const {
-    if (duration_ <= 0) return 1;
+    if (duration_ <= 0)
+        return 1;
     return static_cast<float>(std::clamp(elapsed_ / duration_, 0.0, 1.0));
 }
 
 void TransitionCrossFade::draw(Renderer& renderer, const AffineTransform& world, uint8_t opacity) {
     float p = progress();
-    if (out_) out_->visit(renderer, world, static_cast<uint8_t>(opacity * (1 - p)));
+    if (out_)
+        out_->visit(renderer, world, static_cast<uint8_t>(opacity * (1 - p)));
     in_->visit(renderer, world, static_cast<uint8_t>(opacity * p));
 }
 

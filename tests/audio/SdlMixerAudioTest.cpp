@@ -1,9 +1,8 @@
 // The SDL2_mixer backend on SDL's dummy audio driver: music and effects really play on mixer
 // channels, and the facade's effect ids find their channels again.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
@@ -49,7 +48,7 @@ std::string toneWav(double seconds, double hertz) {
 }
 
 class SdlMixerAudioTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         // No sound card in CI, and none should sound on a developer's machine either.
         setenv("SDL_AUDIODRIVER", "dummy", 1);

@@ -52,7 +52,6 @@ class CrocodilePlay : public tuffles::testing::GamePlay {
     }
     std::string crocFrame() const { return crocodile() ? crocodile()->displayName() : std::string(); }
 
-
     // Touches the crocodile and plays the pull out; answers what came up.
     Pull pull() {
         Pull p;

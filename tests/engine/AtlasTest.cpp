@@ -22,7 +22,8 @@ std::string png(int w, int h) {
 }
 
 std::string plist(const std::string& body) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>" + body + "</dict></plist>\n";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>" + body +
+           "</dict></plist>\n";
 }
 
 const char* kFormat2Frames = R"(
@@ -128,17 +129,25 @@ TEST(Atlas, BrokenAtlasesAreReportedByNameAndAddNothing) {
     const Case cases[] = {
         {"absent.plist", "", true},
         {"badxml.plist", "<plist><dict><key>frames</key>", true},
-        {"noframes.plist", plist("<key>metadata</key><dict><key>format</key><integer>2</integer></dict>"), true},
+        {"noframes.plist", plist("<key>metadata</key><dict><key>format</key><integer>2</integer></dict>"),
+         true},
         {"framesarray.plist", plist("<key>frames</key><array/>"), true},
-        {"nopicture.plist", plist(R"(<key>frames</key><dict><key>x.png</key><dict><key>frame</key><string>{{0,0},{4,4}}</string></dict></dict>
-<key>metadata</key><dict><key>format</key><integer>2</integer><key>textureFileName</key><string>gone.png</string></dict>)"), true},
-        {"badformat.plist", plist("<key>frames</key><dict/><key>metadata</key><dict><key>format</key><integer>9</integer></dict>"), true},
+        {"nopicture.plist",
+         plist(
+             R"(<key>frames</key><dict><key>x.png</key><dict><key>frame</key><string>{{0,0},{4,4}}</string></dict></dict>
+<key>metadata</key><dict><key>format</key><integer>2</integer><key>textureFileName</key><string>gone.png</string></dict>)"),
+         true},
+        {"badformat.plist",
+         plist(
+             "<key>frames</key><dict/><key>metadata</key><dict><key>format</key><integer>9</integer></dict>"),
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AtlasFixture f;
         std::string file = std::string("atlas/") + c.name;
-        if (!c.contents.empty()) f.dir.write(file, c.contents);
+        if (!c.contents.empty())
+            f.dir.write(file, c.contents);
         EXPECT_FALSE(SpriteFrameCache::instance().addSpriteFramesWithFile(file));
         EXPECT_EQ(SpriteFrameCache::instance().size(), 0u);
         auto missing = f.h.events("missing");

@@ -10,7 +10,7 @@ namespace tuffles::testing {
 
 // Appends "<name>:<event>" for every life-cycle call.
 class RecordingLayer : public engine::Layer {
-public:
+  public:
     RecordingLayer(std::string name, std::vector<std::string>& log) : name_(std::move(name)), log_(log) {}
     void onEnter() override {
         log_.push_back(name_ + ":enter");
@@ -33,22 +33,24 @@ public:
         Layer::cleanup();
     }
 
-private:
+  private:
     std::string name_;
     std::vector<std::string>& log_;
 };
 
 // Counts its steps; lasts `duration` seconds.
 class CountingAction : public engine::ActionInterval {
-public:
+  public:
     CountingAction(float duration, int& steps) : ActionInterval(duration), steps_(steps) {}
     void step(float dt) override {
         ++steps_;
         ActionInterval::step(dt);
     }
-    engine::RefPtr<engine::Action> clone() const override { return engine::makeRef<CountingAction>(duration_, steps_); }
+    engine::RefPtr<engine::Action> clone() const override {
+        return engine::makeRef<CountingAction>(duration_, steps_);
+    }
 
-private:
+  private:
     int& steps_;
 };
 

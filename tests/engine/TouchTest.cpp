@@ -15,7 +15,7 @@ namespace {
 
 // A layer whose handler claims touches inside its box and records every call.
 class ProbeLayer : public Layer {
-public:
+  public:
     ProbeLayer(std::string name, std::vector<std::string>& log, bool claims)
         : name_(std::move(name)), log_(log), claims_(claims) {}
     bool onTouchBegan(Touch*) override {
@@ -26,7 +26,7 @@ public:
     void onTouchEnded(Touch*) override { log_.push_back(name_ + ":ended"); }
     void onTouchCancelled(Touch*) override { log_.push_back(name_ + ":cancelled"); }
 
-private:
+  private:
     std::string name_;
     std::vector<std::string>& log_;
     bool claims_;

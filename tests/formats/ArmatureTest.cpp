@@ -77,10 +77,11 @@ void writeLion(const AssetFolder& folder) {
 }
 
 class ArmatureTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         writeLion(folder_);
-        harness_ = std::make_unique<tuffles::testing::Harness>(std::vector<std::string>{folder_.path().string()});
+        harness_ =
+            std::make_unique<tuffles::testing::Harness>(std::vector<std::string>{folder_.path().string()});
         scene_ = Scene::create();
         Director::getInstance()->runWithScene(scene_);
         harness_->frame();
@@ -93,7 +94,8 @@ protected:
                                 : ArmatureDataManager::instance().addArmatureFileInfo("anim/lion.ExportJson");
         EXPECT_TRUE(ok);
         auto armature = Armature::create("lion");
-        if (armature) scene_->addChild(armature);
+        if (armature)
+            scene_->addChild(armature);
         return armature;
     }
 
@@ -273,7 +275,8 @@ TEST_F(ArmatureTest, NumbersBeyondRangeAreRefusedAtLoad) {
         const char* label;
         std::string from, to;
     } cases[] = {
-        {"skew beyond a float", R"("kX": 1.5707964, "kY": 1.5707964, "dI": 1)", R"("kX": 1e39, "kY": 0, "dI": 1)"},
+        {"skew beyond a float", R"("kX": 1.5707964, "kY": 1.5707964, "dI": 1)",
+         R"("kX": 1e39, "kY": 0, "dI": 1)"},
         {"position beyond a float", R"("x": 20, "y": 10)", R"("x": -1e300, "y": 10)"},
         {"duration beyond an int", R"("name": "daiji", "dr": 20)", R"("name": "daiji", "dr": 99999999999)"},
         {"frame index beyond an int", R"("fi": 10, "dr": 10)", R"("fi": -3000000000, "dr": 10)"},
@@ -297,10 +300,10 @@ TEST(ArmatureEase, CurvesStartAndEndInPlace) {
     }
     for (int e : {3, 6, 9, 12, 15, 18, 21, 30}) EXPECT_NEAR(armatureEase(e, 0.5f), 0.5f, 1e-5) << e;
     EXPECT_FLOAT_EQ(armatureEase(0, 0.3f), 0.3f);
-    EXPECT_FLOAT_EQ(armatureEase(4, 0.5f), 0.25f);   // quad in
-    EXPECT_FLOAT_EQ(armatureEase(5, 0.5f), 0.75f);   // quad out
-    EXPECT_LT(armatureEase(25, 0.2f), 0.f);          // back in dips first
-    EXPECT_FLOAT_EQ(armatureEase(-1, 0.4f), 0.4f);   // custom curves read as linear
+    EXPECT_FLOAT_EQ(armatureEase(4, 0.5f), 0.25f);  // quad in
+    EXPECT_FLOAT_EQ(armatureEase(5, 0.5f), 0.75f);  // quad out
+    EXPECT_LT(armatureEase(25, 0.2f), 0.f);         // back in dips first
+    EXPECT_FLOAT_EQ(armatureEase(-1, 0.4f), 0.4f);  // custom curves read as linear
     EXPECT_FLOAT_EQ(armatureEase(kArmatureEaseFromFile, 0.4f), 0.4f);
 }
 

@@ -20,9 +20,12 @@ TEST(Font, NamesMapToTheBundledFaces) {
         const char* name;
         const char* file;
     } cases[] = {
-        {"Helvetica-Bold", "fonts/DejaVuSans-Bold.ttf"}, {"Arial-BoldMT", "fonts/DejaVuSans-Bold.ttf"},
-        {"Marker Felt", "fonts/DejaVuSans.ttf"},          {"Arial", "fonts/DejaVuSans.ttf"},
-        {"", "fonts/DejaVuSans.ttf"},                      {"anything", "fonts/DejaVuSans.ttf"},
+        {"Helvetica-Bold", "fonts/DejaVuSans-Bold.ttf"},
+        {"Arial-BoldMT", "fonts/DejaVuSans-Bold.ttf"},
+        {"Marker Felt", "fonts/DejaVuSans.ttf"},
+        {"Arial", "fonts/DejaVuSans.ttf"},
+        {"", "fonts/DejaVuSans.ttf"},
+        {"anything", "fonts/DejaVuSans.ttf"},
     };
     for (const auto& c : cases) EXPECT_EQ(Font::bundledFileFor(c.name), c.file) << c.name;
 }
@@ -170,7 +173,8 @@ TEST(Font, EmptyAndOddTextIsSafe) {
 }
 
 TEST(Utf8, DecodesAndReplacesBadBytes) {
-    EXPECT_EQ(decodeUtf8("a\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80"), (std::vector<char32_t>{U'a', 0xE9, 0x20AC, 0x1F600}));
+    EXPECT_EQ(decodeUtf8("a\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80"),
+              (std::vector<char32_t>{U'a', 0xE9, 0x20AC, 0x1F600}));
     EXPECT_EQ(decodeUtf8("\xe2\x82"), (std::vector<char32_t>{0xFFFD, 0xFFFD}));
     EXPECT_EQ(decodeUtf8("\x80z"), (std::vector<char32_t>{0xFFFD, U'z'}));
     EXPECT_EQ(decodeUtf8("\xed\xa0\x80"), (std::vector<char32_t>{0xFFFD, 0xFFFD, 0xFFFD}));
@@ -222,18 +226,23 @@ size_t tableRecord(const std::vector<uint8_t>& font, const char* tag) {
     const size_t count = (size_t{font[4]} << 8) | font[5];
     for (size_t i = 0; i < count; ++i) {
         const size_t record = 12 + 16 * i;
-        if (std::equal(tag, tag + 4, font.begin() + static_cast<long>(record))) return record;
+        if (std::equal(tag, tag + 4, font.begin() + static_cast<long>(record)))
+            return record;
     }
     ADD_FAILURE() << "no table " << tag;
     return 0;
 }
 
-size_t tableOffset(const std::vector<uint8_t>& font, const char* tag) { return be32(font, tableRecord(font, tag) + 8); }
+size_t tableOffset(const std::vector<uint8_t>& font, const char* tag) {
+    return be32(font, tableRecord(font, tag) + 8);
+}
 
 TEST(Font, DamagedAndForgedFontsAreRefusedOrDrawnWithinBounds) {
     const auto good = dejaVuBytes();
     ASSERT_GT(good.size(), 100000u);
-    auto cut = [&](size_t n) { return std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(n)); };
+    auto cut = [&](size_t n) {
+        return std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(n));
+    };
     auto withTables = [&](uint16_t count) {
         auto f = good;
         putBe(f, 4, count, 2);

@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstdlib>
-
-#include <zlib.h>
 
 #include "TestSupport.h"
 #include "engine/Codec.h"
@@ -19,8 +18,8 @@ Image sample() {
     Image img;
     img.width = 3;
     img.height = 2;
-    img.rgba = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255,
-                255, 255, 255, 0, 0, 0, 0, 255, 0x80, 0x40, 0xC0, 0x80};
+    img.rgba = {255, 0,   0,   255, 0, 255, 0, 255, 0,    0,    255,  255,
+                255, 255, 255, 0,   0, 0,   0, 255, 0x80, 0x40, 0xC0, 0x80};
     return img;
 }
 
@@ -31,9 +30,12 @@ struct ColourFormat {
 };
 
 constexpr ColourFormat kColourFormats[] = {
-    {PvrPixelFormat::RGBA8888, "RGBA8888", {8, 8, 8, 8}}, {PvrPixelFormat::BGRA8888, "BGRA8888", {8, 8, 8, 8}},
-    {PvrPixelFormat::RGBA4444, "RGBA4444", {4, 4, 4, 4}}, {PvrPixelFormat::RGBA5551, "RGBA5551", {5, 5, 5, 1}},
-    {PvrPixelFormat::RGB565, "RGB565", {5, 6, 5, 0}},     {PvrPixelFormat::RGB888, "RGB888", {8, 8, 8, 0}},
+    {PvrPixelFormat::RGBA8888, "RGBA8888", {8, 8, 8, 8}},
+    {PvrPixelFormat::BGRA8888, "BGRA8888", {8, 8, 8, 8}},
+    {PvrPixelFormat::RGBA4444, "RGBA4444", {4, 4, 4, 4}},
+    {PvrPixelFormat::RGBA5551, "RGBA5551", {5, 5, 5, 1}},
+    {PvrPixelFormat::RGB565, "RGB565", {5, 6, 5, 0}},
+    {PvrPixelFormat::RGB888, "RGB888", {8, 8, 8, 0}},
 };
 
 void expectClose(const Image& got, const Image& want, const ColourFormat& f, const std::string& label) {
@@ -46,7 +48,8 @@ void expectClose(const Image& got, const Image& want, const ColourFormat& f, con
         int expected = (channel == 3 && bits == 0) ? 255 : want.rgba[i];
         // The exact extremes survive every depth; the mid colour within half a step.
         int tolerance = bits == 0 || bits >= 8 ? 0 : (255 / ((1 << bits) - 1)) / 2 + 1;
-        if (bits == 1) tolerance = 128;
+        if (bits == 1)
+            tolerance = 128;
         EXPECT_LE(std::abs(int{got.rgba[i]} - expected), tolerance)
             << label << " byte " << i << " got " << int{got.rgba[i]} << " want " << expected;
     }
@@ -138,10 +141,22 @@ TEST(Image, LoadsThroughSearchPaths) {
 }
 
 std::vector<uint8_t> cczHeader(uint16_t type, uint16_t version, uint32_t length) {
-    return {'C', 'C', 'Z', '!', static_cast<uint8_t>(type >> 8), static_cast<uint8_t>(type),
-            static_cast<uint8_t>(version >> 8), static_cast<uint8_t>(version), 0, 0, 0, 0,
-            static_cast<uint8_t>(length >> 24), static_cast<uint8_t>(length >> 16),
-            static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)};
+    return {'C',
+            'C',
+            'Z',
+            '!',
+            static_cast<uint8_t>(type >> 8),
+            static_cast<uint8_t>(type),
+            static_cast<uint8_t>(version >> 8),
+            static_cast<uint8_t>(version),
+            0,
+            0,
+            0,
+            0,
+            static_cast<uint8_t>(length >> 24),
+            static_cast<uint8_t>(length >> 16),
+            static_cast<uint8_t>(length >> 8),
+            static_cast<uint8_t>(length)};
 }
 
 std::vector<uint8_t> withLength(std::vector<uint8_t> ccz, uint32_t length) {
@@ -180,9 +195,11 @@ TEST(Image, MalformedFilesAreReported) {
         const char* why;
     } cases[] = {
         {"empty", {}, "empty"},
-        {"ccz length larger than the data", withLength(ccz, static_cast<uint32_t>(pvr.size() + 500)), "declared"},
+        {"ccz length larger than the data", withLength(ccz, static_cast<uint32_t>(pvr.size() + 500)),
+         "declared"},
         {"ccz length absurd", withLength(ccz, 0xFFFFFFF0u), "larger than the data"},
-        {"ccz length smaller", withLength(ccz, static_cast<uint32_t>(pvr.size() - 4)), "longer than its declared"},
+        {"ccz length smaller", withLength(ccz, static_cast<uint32_t>(pvr.size() - 4)),
+         "longer than its declared"},
         {"ccz zlib cut short", cutCcz, "cut short"},
         {"ccz header only", headerOnly, "larger than the data"},
         {"ccz header truncated", std::vector<uint8_t>{'C', 'C', 'Z', '!', 0, 0}, "header truncated"},
@@ -251,15 +268,18 @@ TEST(Image, ForgedPngsAreRefusedWithoutHugeAllocations) {
         std::vector<uint8_t> bytes;
         const char* why;
     } cases[] = {
-        {"header far larger than its data", PngBuilder().header(8000, 8000).data(oneRow).end().bytes, "PNG data"},
+        {"header far larger than its data", PngBuilder().header(8000, 8000).data(oneRow).end().bytes,
+         "PNG data"},
         {"side beyond the limit", PngBuilder().header(70000, 1).data(oneRow).end().bytes, "picture"},
         {"zero width", PngBuilder().header(0, 1).data(oneRow).end().bytes, "picture"},
         {"bad bit depth", PngBuilder().header(1, 1, 7).data(oneRow).end().bytes, "picture"},
         {"no pixel data", PngBuilder().header(1, 1).end().bytes, "picture data"},
         {"pixel data short", PngBuilder().header(2, 2).data(oneRow).end().bytes, "picture data"},
         {"text chunk claiming 2 GB",
-         PngBuilder().header(1, 1).chunk("tEXt", {'a', 0, 'b'}, 0x7FFFFFF0u).data(oneRow).end().bytes, "picture"},
-        {"palette picture without a palette", PngBuilder().header(1, 1, 8, 3).data({0, 0}).end().bytes, "picture"},
+         PngBuilder().header(1, 1).chunk("tEXt", {'a', 0, 'b'}, 0x7FFFFFF0u).data(oneRow).end().bytes,
+         "picture"},
+        {"palette picture without a palette", PngBuilder().header(1, 1, 8, 3).data({0, 0}).end().bytes,
+         "picture"},
         {"signature only", PngBuilder().bytes, "picture"},
     };
     auto crcBroken = PngBuilder().header(1, 1).data(oneRow).end().bytes;
@@ -287,7 +307,8 @@ TEST(Image, InterlacedAndPalettePngsDecode) {
     ASSERT_TRUE(interlaced) << why;
     EXPECT_EQ(interlaced->pixel(0, 0), 0x09080706u);
     auto palette = decodeImage(
-        PngBuilder().header(2, 1, 8, 3).chunk("PLTE", {10, 20, 30, 40, 50, 60}).data({0, 1, 0}).end().bytes, why);
+        PngBuilder().header(2, 1, 8, 3).chunk("PLTE", {10, 20, 30, 40, 50, 60}).data({0, 1, 0}).end().bytes,
+        why);
     ASSERT_TRUE(palette) << why;
     EXPECT_EQ(palette->pixel(0, 0), 0x28323CFFu);
     EXPECT_EQ(palette->pixel(1, 0), 0x0A141EFFu);

@@ -13,28 +13,32 @@ namespace {
 std::string entry(const std::string& key, const std::string& value) {
     return "<key>" + key + "</key>" + value + "\n";
 }
-std::string real(double v) { return "<real>" + std::to_string(v) + "</real>"; }
-std::string integer(int v) { return "<integer>" + std::to_string(v) + "</integer>"; }
+std::string real(double v) {
+    return "<real>" + std::to_string(v) + "</real>";
+}
+std::string integer(int v) {
+    return "<integer>" + std::to_string(v) + "</integer>";
+}
 
 std::string gravityFile(const std::string& extra = {}) {
-    std::string body = entry("emitterType", real(0)) + entry("duration", real(-1)) +
-                       entry("maxParticles", integer(120)) + entry("angle", real(90)) +
-                       entry("angleVariance", real(15)) + entry("speed", real(200)) +
-                       entry("speedVariance", real(30)) + entry("particleLifespan", real(1.5)) +
-                       entry("particleLifespanVariance", real(0.25)) + entry("startParticleSize", real(32)) +
-                       entry("startParticleSizeVariance", real(4)) + entry("finishParticleSize", real(8)) +
-                       entry("finishParticleSizeVariance", real(2)) + entry("startColorRed", real(1)) +
-                       entry("startColorGreen", real(0.5)) + entry("startColorBlue", real(0.25)) +
-                       entry("startColorAlpha", real(1)) + entry("startColorVarianceRed", real(0.1)) +
-                       entry("startColorVarianceAlpha", real(0.2)) + entry("finishColorRed", real(0)) +
-                       entry("finishColorGreen", real(0)) + entry("finishColorBlue", real(1)) +
-                       entry("finishColorAlpha", real(0)) + entry("finishColorVarianceBlue", real(0.3)) +
-                       entry("gravityx", real(10)) + entry("gravityy", real(-98)) +
-                       entry("radialAcceleration", real(5)) + entry("radialAccelVariance", real(1)) +
-                       entry("tangentialAcceleration", real(-3)) + entry("tangentialAccelVariance", real(2)) +
-                       entry("sourcePositionVariancex", real(40)) + entry("sourcePositionVariancey", real(6)) +
-                       entry("blendFuncSource", integer(770)) + entry("blendFuncDestination", integer(1)) +
-                       entry("textureFileName", "<string>star.png</string>") + extra;
+    std::string body =
+        entry("emitterType", real(0)) + entry("duration", real(-1)) + entry("maxParticles", integer(120)) +
+        entry("angle", real(90)) + entry("angleVariance", real(15)) + entry("speed", real(200)) +
+        entry("speedVariance", real(30)) + entry("particleLifespan", real(1.5)) +
+        entry("particleLifespanVariance", real(0.25)) + entry("startParticleSize", real(32)) +
+        entry("startParticleSizeVariance", real(4)) + entry("finishParticleSize", real(8)) +
+        entry("finishParticleSizeVariance", real(2)) + entry("startColorRed", real(1)) +
+        entry("startColorGreen", real(0.5)) + entry("startColorBlue", real(0.25)) +
+        entry("startColorAlpha", real(1)) + entry("startColorVarianceRed", real(0.1)) +
+        entry("startColorVarianceAlpha", real(0.2)) + entry("finishColorRed", real(0)) +
+        entry("finishColorGreen", real(0)) + entry("finishColorBlue", real(1)) +
+        entry("finishColorAlpha", real(0)) + entry("finishColorVarianceBlue", real(0.3)) +
+        entry("gravityx", real(10)) + entry("gravityy", real(-98)) + entry("radialAcceleration", real(5)) +
+        entry("radialAccelVariance", real(1)) + entry("tangentialAcceleration", real(-3)) +
+        entry("tangentialAccelVariance", real(2)) + entry("sourcePositionVariancex", real(40)) +
+        entry("sourcePositionVariancey", real(6)) + entry("blendFuncSource", integer(770)) +
+        entry("blendFuncDestination", integer(1)) + entry("textureFileName", "<string>star.png</string>") +
+        extra;
     return "<plist version=\"1.0\"><dict>\n" + body + "</dict></plist>";
 }
 
@@ -130,7 +134,8 @@ TEST(ParticleConfig, EmbeddedTextureData) {
         {"plain", png},
     };
     for (const auto& c : cases) {
-        std::string text = gravityFile(entry("textureImageData", "<string>" + base64Encode(c.payload) + "</string>"));
+        std::string text =
+            gravityFile(entry("textureImageData", "<string>" + base64Encode(c.payload) + "</string>"));
         std::string why;
         auto root = parsePlist(text, why);
         ASSERT_TRUE(root) << why;
@@ -160,8 +165,8 @@ TEST(ParticleConfig, MalformedFilesAreReported) {
         {"no maxParticles", "<plist><dict><key>angle</key><real>1</real></dict></plist>", "maxParticles"},
         {"bad base64", withData("not*base64"), "base64"},
         {"gzip cut short", withData(base64Encode(cut)), "cut short"},
-        {"not a picture", withData(base64Encode(deflateBytes(std::vector<uint8_t>(40, 7), DeflateWrapper::Gzip))),
-         "picture"},
+        {"not a picture",
+         withData(base64Encode(deflateBytes(std::vector<uint8_t>(40, 7), DeflateWrapper::Gzip))), "picture"},
     };
     AssetFolder folder;
     int n = 0;

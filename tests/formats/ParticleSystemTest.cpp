@@ -48,7 +48,9 @@ void runUntilEmitted(ParticleSystem& system) {
     for (int i = 0; i < 10000 && system.getEmittedCount() == 0; ++i) system.update(kFrame);
 }
 
-Vec2 centreOf(const Quad& q) { return Vec2((q.bl.x + q.tr.x) / 2, (q.bl.y + q.tr.y) / 2); }
+Vec2 centreOf(const Quad& q) {
+    return Vec2((q.bl.x + q.tr.x) / 2, (q.bl.y + q.tr.y) / 2);
+}
 
 std::vector<Quad> drawn(ParticleSystem& system) {
     RecordingRenderer renderer;

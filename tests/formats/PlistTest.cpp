@@ -73,8 +73,8 @@ TEST(Plist, DictKeepsFileOrder) {
     ASSERT_TRUE(root);
     const auto& keys = root->keys();
     ASSERT_EQ(keys.size(), root->values().size());
-    std::vector<std::string> expected = {"zebra", "count", "negative", "ratio", "yes", "no",
-                                         "blob", "when", "numberText", "empty", "list", "alpha"};
+    std::vector<std::string> expected = {"zebra", "count", "negative",   "ratio", "yes",  "no",
+                                         "blob",  "when",  "numberText", "empty", "list", "alpha"};
     EXPECT_EQ(keys, expected);
     EXPECT_EQ(root->values().back().asString(), "last key");
 }
@@ -86,14 +86,10 @@ TEST(Plist, NumberConversions) {
         double asReal;
         bool asBool;
     } cases[] = {
-        {PlistValue::integer(5), 5, 5.0, true},
-        {PlistValue::real(2.75), 2, 2.75, true},
-        {PlistValue::real(-2.75), -2, -2.75, true},
-        {PlistValue::string("12"), 12, 12.0, true},
-        {PlistValue::string(" 0.5 "), 0, 0.5, true},
-        {PlistValue::string("-3.9"), -3, -3.9, true},
-        {PlistValue::string("0"), 0, 0.0, false},
-        {PlistValue::boolean(true), 1, 1.0, true},
+        {PlistValue::integer(5), 5, 5.0, true},      {PlistValue::real(2.75), 2, 2.75, true},
+        {PlistValue::real(-2.75), -2, -2.75, true},  {PlistValue::string("12"), 12, 12.0, true},
+        {PlistValue::string(" 0.5 "), 0, 0.5, true}, {PlistValue::string("-3.9"), -3, -3.9, true},
+        {PlistValue::string("0"), 0, 0.0, false},    {PlistValue::boolean(true), 1, 1.0, true},
         {PlistValue::integer(0), 0, 0.0, false},
     };
     for (const auto& c : cases) {
@@ -166,8 +162,10 @@ TEST(Plist, AtlasStrings) {
     auto point = parsePlistPoint("{-3,4.25}");
     ASSERT_TRUE(point);
     EXPECT_EQ(*point, (std::array<float, 2>{-3, 4.25f}));
-    for (const char* bad : {"", "{1}", "{1,2,3}", "{a,b}", "{{1,2},{3}}"}) EXPECT_FALSE(parsePlistPoint(bad)) << bad;
-    for (const char* bad : {"{1,2}", "{{1,2},{3,4},{5,6}}", "{{1,x},{3,4}}"}) EXPECT_FALSE(parsePlistRect(bad)) << bad;
+    for (const char* bad : {"", "{1}", "{1,2,3}", "{a,b}", "{{1,2},{3}}"})
+        EXPECT_FALSE(parsePlistPoint(bad)) << bad;
+    for (const char* bad : {"{1,2}", "{{1,2},{3,4},{5,6}}", "{{1,x},{3,4}}"})
+        EXPECT_FALSE(parsePlistRect(bad)) << bad;
 }
 
 TEST(Plist, RootWithoutPlistWrapper) {

@@ -17,7 +17,8 @@ namespace {
 
 // A 3 x 2 map of 16 x 8 tiles. The tileset picture holds 2 x 2 tiles of 16 x 8 with 1 pixel
 // margin and 2 pixels spacing: 1 + 16 + 2 + 16 + 1 = 36 wide, 1 + 8 + 2 + 8 + 1 = 20 high.
-constexpr const char* kMap = R"(<map orientation="orthogonal" width="3" height="2" tilewidth="16" tileheight="8">
+constexpr const char* kMap =
+    R"(<map orientation="orthogonal" width="3" height="2" tilewidth="16" tileheight="8">
  <properties><property name="music" value="maze.mp3"/></properties>
  <tileset firstgid="1" name="t" tilewidth="16" tileheight="8" spacing="2" margin="1">
   <image source="tiles.png" width="36" height="20"/>

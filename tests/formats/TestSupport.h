@@ -19,7 +19,7 @@
 namespace formats_test {
 
 class AssetFolder {
-public:
+  public:
     AssetFolder() {
         static int counter = 0;
         path_ = std::filesystem::temp_directory_path() /
@@ -44,18 +44,19 @@ public:
     }
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
     std::vector<std::string> saved_;
 };
 
 // Collects every `missing` event while alive.
 class MissingEvents {
-public:
+  public:
     MissingEvents() {
         engine::setLogEcho(false);
         id_ = engine::Trace::instance().addSink([this](const std::string& line) {
-            if (line.find("\"ev\":\"missing\"") != std::string::npos) lines_.push_back(line);
+            if (line.find("\"ev\":\"missing\"") != std::string::npos)
+                lines_.push_back(line);
         });
     }
     ~MissingEvents() {
@@ -65,7 +66,8 @@ public:
     const std::vector<std::string>& lines() const { return lines_; }
     // True when exactly one missing event names the file (and, if given, the reason contains why).
     ::testing::AssertionResult reported(const std::string& file, const std::string& why = {}) const {
-        if (lines_.size() != 1) return ::testing::AssertionFailure() << lines_.size() << " missing events";
+        if (lines_.size() != 1)
+            return ::testing::AssertionFailure() << lines_.size() << " missing events";
         const std::string& l = lines_.front();
         if (l.find("\"file\":\"" + file + "\"") == std::string::npos)
             return ::testing::AssertionFailure() << "event does not name " << file << ": " << l;
@@ -74,7 +76,7 @@ public:
         return ::testing::AssertionSuccess();
     }
 
-private:
+  private:
     int id_ = 0;
     std::vector<std::string> lines_;
 };

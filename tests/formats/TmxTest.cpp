@@ -16,9 +16,18 @@ constexpr int kTileW = 32;
 constexpr int kTileH = 16;
 
 // Row by row from the top; one tile carries a horizontal flip, one all three flips.
-const std::vector<uint32_t> kTiles = {1, 2, 3, 4,  //
-                                      0, 5 | kTmxFlipHorizontal, 0, 6,  //
-                                      7, 7, 8 | kTmxFlipHorizontal | kTmxFlipVertical | kTmxFlipDiagonal, 12};
+const std::vector<uint32_t> kTiles = {1,
+                                      2,
+                                      3,
+                                      4,  //
+                                      0,
+                                      5 | kTmxFlipHorizontal,
+                                      0,
+                                      6,  //
+                                      7,
+                                      7,
+                                      8 | kTmxFlipHorizontal | kTmxFlipVertical | kTmxFlipDiagonal,
+                                      12};
 const std::vector<uint32_t> kGids = {1, 2, 3, 4, 0, 5, 0, 6, 7, 7, 8, 12};
 
 std::vector<uint8_t> tileBytes(const std::vector<uint32_t>& tiles) {
@@ -32,8 +41,10 @@ std::string csv(const std::vector<uint32_t>& tiles) {
     std::string out = "\n";
     for (size_t i = 0; i < tiles.size(); ++i) {
         out += std::to_string(tiles[i]);
-        if (i + 1 < tiles.size()) out += ",";
-        if ((i + 1) % kWidth == 0) out += "\n";
+        if (i + 1 < tiles.size())
+            out += ",";
+        if ((i + 1) % kWidth == 0)
+            out += "\n";
     }
     return out;
 }
@@ -45,8 +56,10 @@ std::string xmlTiles(const std::vector<uint32_t>& tiles) {
 }
 
 std::string layerData(const std::string& encoding) {
-    if (encoding == "csv") return "<data encoding=\"csv\">" + csv(kTiles) + "</data>";
-    if (encoding == "xml") return "<data>" + xmlTiles(kTiles) + "</data>";
+    if (encoding == "csv")
+        return "<data encoding=\"csv\">" + csv(kTiles) + "</data>";
+    if (encoding == "xml")
+        return "<data>" + xmlTiles(kTiles) + "</data>";
     if (encoding == "base64")
         return "<data encoding=\"base64\">\n   " + base64Encode(tileBytes(kTiles)) + "\n  </data>";
     DeflateWrapper wrapper = encoding == "gzip" ? DeflateWrapper::Gzip : DeflateWrapper::Zlib;
@@ -64,7 +77,8 @@ std::string mapWith(const std::string& layers, const std::string& extra = {}) {
  <tileset firstgid="11" name="walls" tilewidth="32" tileheight="16">
   <image source="maze/walls.png" width="64" height="16"/>
  </tileset>
-)" + layers + extra +
+)" + layers +
+           extra +
            R"(
  <objectgroup name="animals">
   <object id="1" name="lion" x="40" y="10" width="20" height="6">
@@ -105,7 +119,8 @@ TEST(Tmx, LookupOutsideTheLayerIsZero) {
     ASSERT_TRUE(map);
     const TmxLayer* walls = map->layer("walls");
     ASSERT_NE(walls, nullptr);
-    for (auto [x, y] : std::vector<std::pair<int, int>>{{-1, 0}, {0, -1}, {4, 0}, {0, 3}, {100, 100}, {-5, -5}})
+    for (auto [x, y] :
+         std::vector<std::pair<int, int>>{{-1, 0}, {0, -1}, {4, 0}, {0, 3}, {100, 100}, {-5, -5}})
         EXPECT_EQ(walls->gidAt(x, y), 0u) << x << "," << y;
     EXPECT_EQ(walls->gidAt(3, 2), 12u);
 }
@@ -207,41 +222,53 @@ TEST(Tmx, MalformedMapsAreReported) {
         {"bad XML", "<map width=\"4\"><layer></map>", "bad XML"},
         {"no map", "<plist/>", "no <map>"},
         {"no size", "<map orientation=\"orthogonal\"/>", "size"},
-        {"isometric", "<map orientation=\"isometric\" width=\"1\" height=\"1\" tilewidth=\"1\" tileheight=\"1\"/>",
+        {"isometric",
+         "<map orientation=\"isometric\" width=\"1\" height=\"1\" tilewidth=\"1\" tileheight=\"1\"/>",
          "isometric"},
-        {"too few CSV values", wrap("<data encoding=\"csv\">" + csv(shortTiles) + "</data>"), "11 CSV values"},
-        {"too many CSV values", wrap("<data encoding=\"csv\">" + csv(kTiles) + ",9</data>"), "more CSV values"},
+        {"too few CSV values", wrap("<data encoding=\"csv\">" + csv(shortTiles) + "</data>"),
+         "11 CSV values"},
+        {"too many CSV values", wrap("<data encoding=\"csv\">" + csv(kTiles) + ",9</data>"),
+         "more CSV values"},
         {"bad CSV value", wrap("<data encoding=\"csv\">1,2,x,4,5,6,7,8,9,10,11,12</data>"), "bad CSV"},
         {"bad base64", wrap("<data encoding=\"base64\">@@@@</data>"), "base64"},
         {"short base64", wrap("<data encoding=\"base64\">" + base64Encode(tileBytes(shortTiles)) + "</data>"),
          "44 bytes"},
         {"zlib cut short",
-         wrap("<data encoding=\"base64\" compression=\"zlib\">" + base64Encode(cutZlib) + "</data>"), "cut short"},
+         wrap("<data encoding=\"base64\" compression=\"zlib\">" + base64Encode(cutZlib) + "</data>"),
+         "cut short"},
         {"not compressed",
-         wrap("<data encoding=\"base64\" compression=\"gzip\">" + base64Encode(tileBytes(kTiles)) + "</data>"),
+         wrap("<data encoding=\"base64\" compression=\"gzip\">" + base64Encode(tileBytes(kTiles)) +
+              "</data>"),
          "corrupt"},
         {"zstd", wrap("<data encoding=\"base64\" compression=\"zstd\">AAAA</data>"), "zstd"},
         {"no data", wrap(""), "no <data>"},
         {"missing tsx", mapWith("", "<tileset firstgid=\"20\" source=\"gone.tsx\"/>"), "gone.tsx"},
-        {"huge layer", "<map width=\"1\" height=\"1\" tilewidth=\"1\" tileheight=\"1\"><layer name=\"x\" "
-                       "width=\"100000\" height=\"100000\"><data encoding=\"csv\">1</data></layer></map>",
+        {"huge layer",
+         "<map width=\"1\" height=\"1\" tilewidth=\"1\" tileheight=\"1\"><layer name=\"x\" "
+         "width=\"100000\" height=\"100000\"><data encoding=\"csv\">1</data></layer></map>",
          "bad size"},
         // Tile counts that fit, but pixel sizes that overflow an int.
-        {"map pixels past int", "<map orientation=\"orthogonal\" width=\"60000\" height=\"1\" tilewidth=\"60000\" "
-                                "tileheight=\"1\"/>",
+        {"map pixels past int",
+         "<map orientation=\"orthogonal\" width=\"60000\" height=\"1\" tilewidth=\"60000\" "
+         "tileheight=\"1\"/>",
          "pixels"},
         {"layer pixels past int",
          "<map orientation=\"orthogonal\" width=\"1\" height=\"1\" tilewidth=\"4000\" tileheight=\"4000\">"
          "<layer name=\"x\" width=\"1000000\" height=\"1\"><data encoding=\"csv\">1</data></layer></map>",
          "bad size"},
-        {"tile side absurd", "<map orientation=\"orthogonal\" width=\"1\" height=\"1\" tilewidth=\"2000000000\" "
-                             "tileheight=\"1\"/>",
+        {"tile side absurd",
+         "<map orientation=\"orthogonal\" width=\"1\" height=\"1\" tilewidth=\"2000000000\" "
+         "tileheight=\"1\"/>",
          "pixels"},
-        {"tileset spacing absurd", mapWith("", "<tileset firstgid=\"30\" name=\"odd\" tilewidth=\"32\" "
-                                               "tileheight=\"16\" spacing=\"2147483000\"/>"),
+        {"tileset spacing absurd",
+         mapWith("",
+                 "<tileset firstgid=\"30\" name=\"odd\" tilewidth=\"32\" "
+                 "tileheight=\"16\" spacing=\"2147483000\"/>"),
          "absurd"},
-        {"tileset columns negative", mapWith("", "<tileset firstgid=\"30\" name=\"odd\" tilewidth=\"32\" "
-                                                 "tileheight=\"16\" columns=\"-3\"/>"),
+        {"tileset columns negative",
+         mapWith("",
+                 "<tileset firstgid=\"30\" name=\"odd\" tilewidth=\"32\" "
+                 "tileheight=\"16\" columns=\"-3\"/>"),
          "absurd"},
     };
     AssetFolder folder;

@@ -19,22 +19,32 @@ namespace fs = std::filesystem;
 
 namespace tuffles::testing {
 
-double TraceEvent::t() const { return num("t"); }
-std::string TraceEvent::ev() const { return str("ev"); }
+double TraceEvent::t() const {
+    return num("t");
+}
+std::string TraceEvent::ev() const {
+    return str("ev");
+}
 
-bool TraceEvent::has(const char* key) const { return json.IsObject() && json.HasMember(key); }
+bool TraceEvent::has(const char* key) const {
+    return json.IsObject() && json.HasMember(key);
+}
 
 std::string TraceEvent::str(const char* key) const {
-    if (!has(key) || !json[key].IsString()) return {};
+    if (!has(key) || !json[key].IsString())
+        return {};
     return json[key].GetString();
 }
 
 double TraceEvent::num(const char* key) const {
-    if (!has(key) || !json[key].IsNumber()) return 0;
+    if (!has(key) || !json[key].IsNumber())
+        return 0;
     return json[key].GetDouble();
 }
 
-bool TraceEvent::flag(const char* key) const { return has(key) && json[key].IsBool() && json[key].GetBool(); }
+bool TraceEvent::flag(const char* key) const {
+    return has(key) && json[key].IsBool() && json[key].GetBool();
+}
 
 namespace {
 
@@ -71,14 +81,21 @@ Harness::~Harness() {
     engine::Trace::instance().removeSink(sink_);
 }
 
-double Harness::now() const { return engine::Director::getInstance()->getTotalTime(); }
+double Harness::now() const {
+    return engine::Director::getInstance()->getTotalTime();
+}
 
-engine::Node* Harness::scene() const { return engine::Director::getInstance()->getRunningScene(); }
+engine::Node* Harness::scene() const {
+    return engine::Director::getInstance()->getRunningScene();
+}
 
 namespace {
-void collect(engine::Node* node, const std::function<bool(engine::Node*)>& match, std::vector<engine::Node*>& out) {
-    if (!node) return;
-    if (match(node)) out.push_back(node);
+void collect(engine::Node* node, const std::function<bool(engine::Node*)>& match,
+             std::vector<engine::Node*>& out) {
+    if (!node)
+        return;
+    if (match(node))
+        out.push_back(node);
     for (const auto& child : node->getChildren()) collect(child.get(), match, out);
 }
 }  // namespace
@@ -97,7 +114,8 @@ engine::Node* Harness::findByClass(const std::string& className) const {
 std::vector<const TraceEvent*> Harness::events(const std::string& ev) const {
     std::vector<const TraceEvent*> out;
     for (const auto& e : events_)
-        if (e.ev() == ev) out.push_back(&e);
+        if (e.ev() == ev)
+            out.push_back(&e);
     return out;
 }
 
@@ -105,7 +123,8 @@ std::vector<const TraceEvent*> Harness::events(const std::string& ev, const char
                                                const std::string& value) const {
     std::vector<const TraceEvent*> out;
     for (const auto& e : events_)
-        if (e.ev() == ev && e.str(key) == value) out.push_back(&e);
+        if (e.ev() == ev && e.str(key) == value)
+            out.push_back(&e);
     return out;
 }
 

@@ -6,10 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Json.h"
-
 #include "LocalActivity.h"
 #include "engine/FrameDriver.h"
+#include "engine/Json.h"
 #include "engine/Node.h"
 
 namespace tuffles::testing {
@@ -28,19 +27,19 @@ struct TraceEvent {
 
 // A fresh temporary folder, removed when the object goes.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     const std::string& path() const { return path_; }
     // Writes a file below the folder (creating folders) and answers its full path.
     std::string write(const std::string& relative, const std::string& contents) const;
 
-private:
+  private:
     std::string path_;
 };
 
 class Harness {
-public:
+  public:
     // Search paths: the generated asset pack, then any extra folders.
     explicit Harness(std::vector<std::string> extraSearchPaths = {});
     ~Harness();
@@ -76,7 +75,8 @@ public:
     const std::vector<TraceEvent>& events() const { return events_; }
     std::vector<const TraceEvent*> events(const std::string& ev) const;
     // Events of a kind whose string field equals the value.
-    std::vector<const TraceEvent*> events(const std::string& ev, const char* key, const std::string& value) const;
+    std::vector<const TraceEvent*> events(const std::string& ev, const char* key,
+                                          const std::string& value) const;
     size_t count(const std::string& ev, const char* key, const std::string& value) const {
         return events(ev, key, value).size();
     }
@@ -84,13 +84,12 @@ public:
     // Every trace line, one a line, for failure messages.
     std::string traceText() const;
 
-private:
+  private:
     TempDir writable_;
     engine::FrameDriver driver_;
     LocalActivity host_;
     std::vector<TraceEvent> events_;
     int sink_ = -1;
 };
-
 
 }  // namespace tuffles::testing

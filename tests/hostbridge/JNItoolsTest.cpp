@@ -26,7 +26,8 @@ TEST(JNItools, VoidShapeCallsTheActivityMethodAndTracesIt) {
 TEST(JNItools, StringShapePassesTheTextAndTracesTheArgument) {
     Harness h;
     std::string received;
-    h.host().calls().defineString(kActivityClass, kAnalyticsEvent, [&](const std::string& s) { received = s; });
+    h.host().calls().defineString(kActivityClass, kAnalyticsEvent,
+                                  [&](const std::string& s) { received = s; });
     JNItools::callJavaStaticStringMathod(kAnalyticsEvent, "liongame");
     EXPECT_EQ(received, "liongame");
     auto events = h.events("host", "call", kAnalyticsEvent);

@@ -150,7 +150,8 @@ TEST_F(LionPlay, TheLionDemonstratesAfterFiveSecondsWhenNothingIsFed) {
         EXPECT_EQ(winScreen(), nullptr);
         feedAndWait(tag);
     }
-    ASSERT_TRUE(waitFor([&] { return winScreen() != nullptr; }, 3)) << "no win after the demonstration and seven";
+    ASSERT_TRUE(waitFor([&] { return winScreen() != nullptr; }, 3))
+        << "no win after the demonstration and seven";
     EXPECT_EQ(plays(kEatSound), 8u);
 }
 
@@ -265,7 +266,9 @@ struct ZoneDrop {
     bool eaten;
 };
 
-void PrintTo(const ZoneDrop& d, std::ostream* os) { *os << d.name; }
+void PrintTo(const ZoneDrop& d, std::ostream* os) {
+    *os << d.name;
+}
 
 class LionZone : public LionPlay, public ::testing::WithParamInterface<ZoneDrop> {};
 
@@ -277,14 +280,12 @@ TEST_P(LionZone, OnlyDropsStrictlyInsideTheZoneFeedTheLion) {
     EXPECT_EQ(sweet(kFirstSweet) == nullptr, d.eaten);
 }
 
-INSTANTIATE_TEST_SUITE_P(Edges, LionZone,
-                         ::testing::Values(ZoneDrop{"leftEdge", {860, 380}, false},
-                                           ZoneDrop{"justInsideLeft", {861, 380}, true},
-                                           ZoneDrop{"rightEdge", {1080, 380}, false},
-                                           ZoneDrop{"bottomEdge", {970, 200}, false},
-                                           ZoneDrop{"topEdge", {970, 550}, false},
-                                           ZoneDrop{"justBelowTop", {970, 549}, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Edges, LionZone,
+    ::testing::Values(ZoneDrop{"leftEdge", {860, 380}, false}, ZoneDrop{"justInsideLeft", {861, 380}, true},
+                      ZoneDrop{"rightEdge", {1080, 380}, false}, ZoneDrop{"bottomEdge", {970, 200}, false},
+                      ZoneDrop{"topEdge", {970, 550}, false}, ZoneDrop{"justBelowTop", {970, 549}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct Release {
     int tag;
@@ -293,7 +294,8 @@ struct Release {
 };
 
 void PrintTo(const Release& r, std::ostream* os) {
-    *os << "sweet " << r.tag << " let go at home + (" << r.offsetFromHome.x << ", " << r.offsetFromHome.y << ")";
+    *os << "sweet " << r.tag << " let go at home + (" << r.offsetFromHome.x << ", " << r.offsetFromHome.y
+        << ")";
 }
 
 class FarRelease : public LionPlay, public ::testing::WithParamInterface<Release> {};

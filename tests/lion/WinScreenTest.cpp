@@ -21,7 +21,9 @@ class WinScreen : public LionPlay {
         EXPECT_TRUE(at) << h.traceText();
         return at.value_or(h.now());
     }
-    void waitForButtons() { ASSERT_TRUE(waitFor([&] { return winButtons() != nullptr; }, 5)) << h.traceText(); }
+    void waitForButtons() {
+        ASSERT_TRUE(waitFor([&] { return winButtons() != nullptr; }, 5)) << h.traceText();
+    }
     size_t fades() const {
         size_t n = 0;
         for (const auto* e : h.events("scene"))

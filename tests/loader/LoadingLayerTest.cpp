@@ -76,16 +76,14 @@ TEST_P(AnimalGameOpening, SendsItsOwnEventOnce0_6SecondsAfterTheLoadingSceneThen
     EXPECT_TRUE(h.events("missing").empty()) << h.traceText();
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryGame, AnimalGameOpening,
-                         ::testing::Values(GameCase{101, "liongame", "TuffleLionlayer"},
-                                           GameCase{102, "crocgame", "CrocodileLayer"},
-                                           GameCase{103, "doggame", "DogLayer"},
-                                           GameCase{104, "catgame", "CatLayer"},
-                                           GameCase{105, "alpacagame", "AlpacaLayer"},
-                                           GameCase{107, "mousegame", "MouseLayer"},
-                                           GameCase{108, "elegame", "ElephantLayer"},
-                                           GameCase{110, "wormgame", "TuffleWormlayer"}),
-                         [](const auto& info) { return std::string(info.param.eventName); });
+INSTANTIATE_TEST_SUITE_P(
+    EveryGame, AnimalGameOpening,
+    ::testing::Values(GameCase{101, "liongame", "TuffleLionlayer"},
+                      GameCase{102, "crocgame", "CrocodileLayer"}, GameCase{103, "doggame", "DogLayer"},
+                      GameCase{104, "catgame", "CatLayer"}, GameCase{105, "alpacagame", "AlpacaLayer"},
+                      GameCase{107, "mousegame", "MouseLayer"}, GameCase{108, "elegame", "ElephantLayer"},
+                      GameCase{110, "wormgame", "TuffleWormlayer"}),
+    [](const auto& info) { return std::string(info.param.eventName); });
 
 TEST(LoadingLayer, WritesItsDiagnosticLinesAroundTheAnimalCase) {
     Harness h;

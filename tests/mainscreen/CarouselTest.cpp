@@ -25,7 +25,9 @@ const Slot kParked{Vec2(1500, 506), 0.65f, 0};
 const Slot kGoneLow{Vec2(150, -400), 0.7f, -20};
 const Slot kGoneHigh{Vec2(1500, 516), 0.4f, 20};
 
-int wrap(int i) { return (i % 8 + 8) % 8; }
+int wrap(int i) {
+    return (i % 8 + 8) % 8;
+}
 
 void expectIn(Node* n, const Slot& slot, const std::string& what) {
     SCOPED_TRACE(what);

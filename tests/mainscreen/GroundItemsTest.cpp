@@ -40,7 +40,7 @@ struct Placement {
 const Placement kPlacements[] = {
     {kNearItemType, 1118, 436, 0.65f, -2},
     {kNearItemType, 780, 334, 0.85f, -12},
-    {kNearItemType, 1200, 436, 0.65f, 0.5175439f},   // level beyond k0, still tilting
+    {kNearItemType, 1200, 436, 0.65f, 0.5175439f},  // level beyond k0, still tilting
     {kNearItemType, 1300, 436, 0.65f, 3.5877193f},
     {kNearItemType, 100, 15, 0.5960526f, -38.5964912f},  // sinks 1.7 times faster below k4
     {kNearItemType, 182, 78, 0.65f, -35},
@@ -94,7 +94,7 @@ TEST(ItemSprite, AMissingPictureGivesNoItem) {
 }
 
 class GroundItems : public MainScreenPlay {
-protected:
+  protected:
     MainLayer* m = nullptr;
     void SetUp() override {
         MainScreenPlay::SetUp();
@@ -102,7 +102,9 @@ protected:
         ASSERT_NE(m, nullptr);
     }
     const std::vector<ItemSprite*>& list(int type) const {
-        return type == kNearItemType ? m->getNearItems() : type == kMiddleItemType ? m->getMiddleItems() : m->getFarItems();
+        return type == kNearItemType     ? m->getNearItems()
+               : type == kMiddleItemType ? m->getMiddleItems()
+                                         : m->getFarItems();
     }
     std::vector<int> xs(int type) const {
         std::vector<int> out;
@@ -112,7 +114,8 @@ protected:
     size_t itemChildren() const {
         size_t n = 0;
         for (const auto& child : m->getChildren())
-            if (dynamic_cast<ItemSprite*>(child.get())) ++n;
+            if (dynamic_cast<ItemSprite*>(child.get()))
+                ++n;
         return n;
     }
 };
@@ -181,10 +184,12 @@ TEST_F(GroundItems, SlideBySpeedEveryFrameOfATurnInTheSwipesDirection) {
         h.frame();
         EXPECT_EQ(turningFrames, 24);
         const int sign = state == MoveRight ? 1 : -1;
-        for (size_t i = 0; i < near.size(); ++i) EXPECT_EQ(xs(kNearItemType)[i], near[i] + sign * 9 * turningFrames);
+        for (size_t i = 0; i < near.size(); ++i)
+            EXPECT_EQ(xs(kNearItemType)[i], near[i] + sign * 9 * turningFrames);
         for (size_t i = 0; i < middle.size(); ++i)
             EXPECT_EQ(xs(kMiddleItemType)[i], middle[i] + sign * 4 * turningFrames);
-        for (size_t i = 0; i < far.size(); ++i) EXPECT_EQ(xs(kFarItemType)[i], far[i] + sign * 2 * turningFrames);
+        for (size_t i = 0; i < far.size(); ++i)
+            EXPECT_EQ(xs(kFarItemType)[i], far[i] + sign * 2 * turningFrames);
     }
 }
 
@@ -195,10 +200,10 @@ struct Leaving {
 };
 
 const Leaving kLimits[] = {
-    {kNearItemType, 2074, -296},  {kNearItemType, 2073, 0},  {kNearItemType, -774, 1596}, {kNearItemType, -773, 0},
-    {kMiddleItemType, 1960, -148}, {kMiddleItemType, 1959, 0}, {kMiddleItemType, -670, 1438},
-    {kMiddleItemType, -669, 0},   {kFarItemType, 1631, -178}, {kFarItemType, 1630, 0},  {kFarItemType, -578, 1231},
-    {kFarItemType, -577, 0},
+    {kNearItemType, 2074, -296},   {kNearItemType, 2073, 0},      {kNearItemType, -774, 1596},
+    {kNearItemType, -773, 0},      {kMiddleItemType, 1960, -148}, {kMiddleItemType, 1959, 0},
+    {kMiddleItemType, -670, 1438}, {kMiddleItemType, -669, 0},    {kFarItemType, 1631, -178},
+    {kFarItemType, 1630, 0},       {kFarItemType, -578, 1231},    {kFarItemType, -577, 0},
 };
 
 TEST_F(GroundItems, ItemsAtTheLimitsReenterOnTheOtherSide) {
@@ -255,8 +260,9 @@ TEST_F(GroundItems, ConsecutiveNearReplacementsNeverRepeatAVariant) {
         ++seen[list(kMiddleItemType).back()->displayName()];
         ++seen[list(kFarItemType).back()->displayName()];
     }
-    for (const char* picture : {"main/item1_0.png", "main/item1_1.png", "main/item1_2.png", "main/item2_0.png",
-                                "main/item2_1.png", "main/item3_0.png", "main/item3_1.png"})
+    for (const char* picture :
+         {"main/item1_0.png", "main/item1_1.png", "main/item1_2.png", "main/item2_0.png", "main/item2_1.png",
+          "main/item3_0.png", "main/item3_1.png"})
         EXPECT_GT(seen[picture], 0) << picture;
     EXPECT_EQ(seen.size(), 7u);
 }

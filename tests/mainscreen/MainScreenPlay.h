@@ -27,7 +27,7 @@ constexpr const char* kTitleMusic = "iPad/Tuffle/audio/liontalk.mp3";
 constexpr const char* kMainMusic = "iPad/UnitMenuLayer/audio/main_music.mp3";
 
 class MainScreenPlay : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         // The process-wide values as a fresh process has them.
         curAniIndex = 1;
@@ -75,7 +75,8 @@ protected:
     size_t plays(const std::string& ev, const std::string& file) const {
         size_t n = 0;
         for (const auto* e : h.events(ev, "file", file))
-            if (e->str("op") == "play") ++n;
+            if (e->str("op") == "play")
+                ++n;
         return n;
     }
     size_t hostCalls(const std::string& method) const { return h.count("host", "call", method); }
@@ -84,7 +85,8 @@ protected:
     size_t analytics(const std::string& name) const {
         size_t n = 0;
         for (const auto* e : h.events("host", "call", "sendMSG_UmengEvent"))
-            if (e->str("arg") == name) ++n;
+            if (e->str("arg") == name)
+                ++n;
         return n;
     }
 

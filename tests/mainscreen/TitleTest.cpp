@@ -14,7 +14,7 @@ namespace {
 constexpr int kTitleTag = 1599800;
 
 class FirstVisit : public MainScreenPlay {
-protected:
+  protected:
     MainLayer* m = nullptr;
     void SetUp() override {
         MainScreenPlay::SetUp();
@@ -26,7 +26,8 @@ protected:
     void advanceTo(double seconds) { h.advance(seconds - since()); }
     Node* hand() const {
         for (const auto& child : m->getChildren())
-            if (child->displayName() == "main/hand.png") return child.get();
+            if (child->displayName() == "main/hand.png")
+                return child.get();
         return nullptr;
     }
     std::vector<Node*> hiddenDuringTitle() const {
@@ -34,7 +35,8 @@ protected:
         for (int i = 0; i < 8; ++i) out.push_back(animal(i));
         out.push_back(m->getChildByTag(300));
         for (const auto& child : m->getChildren())
-            if (child->className() == "Menu" || child->className() == "ZVMoreIconLayer") out.push_back(child.get());
+            if (child->className() == "Menu" || child->className() == "ZVMoreIconLayer")
+                out.push_back(child.get());
         return out;
     }
     double startedAt = 0;

@@ -19,7 +19,7 @@ constexpr float kDownY = 798;
 constexpr float kBoardX = 100;
 
 class BoardTest : public MoreAppsTest {
-protected:
+  protected:
     // A main screen stand-in: a new scene holding the board at z-order 100.
     ZVMoreIconLayer* showBoard() {
         auto scene = engine::Scene::create();
@@ -35,7 +35,9 @@ protected:
         h.frame();
         return board;
     }
-    static engine::Sprite* sign(ZVMoreIconLayer* layer) { return static_cast<engine::Sprite*>(layer->getChildByTag(1)); }
+    static engine::Sprite* sign(ZVMoreIconLayer* layer) {
+        return static_cast<engine::Sprite*>(layer->getChildByTag(1));
+    }
     static engine::MenuItemSprite* iconItem(ZVMoreIconLayer* layer) {
         auto* menu = sign(layer)->getChildByTag(1);
         return static_cast<engine::MenuItemSprite*>(menu->getChildByTag(1));
@@ -46,7 +48,8 @@ protected:
     std::vector<std::string> picturesSet() const {
         std::vector<std::string> out;
         for (const auto& line : logLines())
-            if (line.rfind("setTheIconImage:", 0) == 0) out.push_back(line.substr(16));
+            if (line.rfind("setTheIconImage:", 0) == 0)
+                out.push_back(line.substr(16));
         return out;
     }
     // Serves and caches three pictures, then builds the service afresh so they are offered at once.

@@ -13,7 +13,7 @@ using engine::HttpResponse;
 namespace {
 
 class HttpClientTest : public MoreAppsTest {
-protected:
+  protected:
     // Sends one GET and steps frames until its completion has run.
     std::optional<HttpResponse> fetch(const std::string& url, const std::string& tag) {
         std::optional<HttpResponse> got;
@@ -82,7 +82,8 @@ TEST_F(HttpClientTest, FailuresCarryTheirReason) {
 
 TEST_F(HttpClientTest, OnlyHttpAndHttpsAreFetched) {
     std::string local = writable.write("secret.txt", "local file");
-    for (std::string url : {"file://" + local, std::string("ftp://127.0.0.1/x"), std::string("gopher://127.0.0.1/")}) {
+    for (std::string url :
+         {"file://" + local, std::string("ftp://127.0.0.1/x"), std::string("gopher://127.0.0.1/")}) {
         auto got = fetch(url, "t");
         ASSERT_TRUE(got) << url;
         EXPECT_FALSE(got->succeed) << url;

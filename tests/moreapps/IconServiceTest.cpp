@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class IconServiceTest : public MoreAppsTest {
-protected:
+  protected:
     // Serves one picture a name, each with bytes of its own, and a catalogue listing them in order.
     std::vector<std::string> servePictures(const std::vector<std::string>& names) {
         std::vector<std::string> addresses;
@@ -78,7 +78,8 @@ TEST_F(IconServiceTest, LaterRunsOfferCachedPicturesAtOnceAndDownloadOnlyNewOnes
     for (auto name : {"one.png", "two.png", "three.png"}) EXPECT_EQ(pictureHits(name), 1) << name;
     size_t existLines = 0;
     for (const auto& line : logLines())
-        if (line.rfind("imagePath exist: ", 0) == 0 && line.ends_with(" " + cacheName(addresses[0]) + " ")) ++existLines;
+        if (line.rfind("imagePath exist: ", 0) == 0 && line.ends_with(" " + cacheName(addresses[0]) + " "))
+            ++existLines;
     EXPECT_EQ(existLines, 1u);
 
     // A picture that has left the cache is fetched again and joins the end of the list.
@@ -87,7 +88,8 @@ TEST_F(IconServiceTest, LaterRunsOfferCachedPicturesAtOnceAndDownloadOnlyNewOnes
     service();
     ASSERT_TRUE(waitForService());
     EXPECT_EQ(service()->getIconsArray(),
-              (std::vector<std::string>{cacheName(addresses[1]), cacheName(addresses[2]), cacheName(addresses[0])}));
+              (std::vector<std::string>{cacheName(addresses[1]), cacheName(addresses[2]),
+                                        cacheName(addresses[0])}));
     EXPECT_EQ(pictureHits("one.png"), 2);
     EXPECT_EQ(pictureHits("two.png"), 1);
 }
@@ -96,8 +98,8 @@ TEST_F(IconServiceTest, WithoutNetworkEveryLongCachedNameIsOfferedInListingOrder
     servePictures({"one.png"});
     writable.write("imageCache/0123456789abcdef0123456789abcdef.png", pngBytes(0xff0000ff));
     writable.write("imageCache/not-in-any-catalogue.png", pngBytes(0x00ff00ff));
-    writable.write("imageCache/short.png", "x");       // 9 characters
-    writable.write("imageCache/abcdefghij", "x");      // exactly 10
+    writable.write("imageCache/short.png", "x");                     // 9 characters
+    writable.write("imageCache/abcdefghij", "x");                    // exactly 10
     writable.write("imageCache/abcdefghijk", pngBytes(0x0000ffff));  // 11
     h.setNetwork(false);
     service();
@@ -105,7 +107,8 @@ TEST_F(IconServiceTest, WithoutNetworkEveryLongCachedNameIsOfferedInListingOrder
 
     std::vector<std::string> expected;
     for (const auto& name : listFolder(cacheDir()))
-        if (name.size() > 10) expected.push_back(name);
+        if (name.size() > 10)
+            expected.push_back(name);
     ASSERT_EQ(expected.size(), 3u);
     EXPECT_EQ(service()->getIconsArray(), expected);
     EXPECT_FALSE(service()->isBusy());
@@ -131,7 +134,8 @@ TEST_F(IconServiceTest, AServerWithoutSchemeIsAskedOverPlainHttp) {
     service();
     ASSERT_TRUE(waitForService());
     ASSERT_EQ(requestsSent("List"), 1u);
-    EXPECT_EQ(h.events("http", "op", "request")[0]->str("url"), server.base() + "/goods/goodsinfo?platform=2");
+    EXPECT_EQ(h.events("http", "op", "request")[0]->str("url"),
+              server.base() + "/goods/goodsinfo?platform=2");
     EXPECT_EQ(server.hits("/goods/goodsinfo"), 1);
 }
 
@@ -189,7 +193,8 @@ TEST_F(IconServiceTest, AFailedCatalogueRequestIsLoggedAndClearsBusy) {
         std::string error;  // the logged reason, when it is ours
     } cases[] = {
         {"server error", Reply{500, "oops"}, false, "error response: HTTP status 500"},
-        {"cut short", Reply{200, catalogueJson({server.pictureUrl("one.png")}), Reply::Mode::CutShort}, false, ""},
+        {"cut short", Reply{200, catalogueJson({server.pictureUrl("one.png")}), Reply::Mode::CutShort}, false,
+         ""},
         {"closed without an answer", Reply{}, true, ""},
     };
     server.setPicture("one.png", Reply{200, pngBytes(0xff)});
@@ -198,7 +203,8 @@ TEST_F(IconServiceTest, AFailedCatalogueRequestIsLoggedAndClearsBusy) {
         newRun();
         h.clearTrace();
         server.setCatalogue(c.reply);
-        engine::Settings::instance().set("catalogue-url", c.useClosingServer ? closing.base() : server.base());
+        engine::Settings::instance().set("catalogue-url",
+                                         c.useClosingServer ? closing.base() : server.base());
         service();
         ASSERT_TRUE(waitForHttpIdle());
         EXPECT_FALSE(service()->isBusy());
@@ -245,16 +251,18 @@ TEST_F(IconServiceTest, ASecondRequestWhileBusySendsNothing) {
     // One download at a time: each picture request is sent only after the one before is done.
     std::vector<std::string> order;
     for (const auto* e : h.events("http")) order.push_back(e->str("op") + " " + e->str("tag"));
-    EXPECT_EQ(order, (std::vector<std::string>{"request List", "done List", "request " + md5Of(addresses[0]),
-                                               "done " + md5Of(addresses[0]), "request " + md5Of(addresses[1]),
-                                               "done " + md5Of(addresses[1])}));
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"request List", "done List", "request " + md5Of(addresses[0]),
+                                        "done " + md5Of(addresses[0]), "request " + md5Of(addresses[1]),
+                                        "done " + md5Of(addresses[1])}));
 }
 
 TEST_F(IconServiceTest, AddressesThatAreNotWebAddressesAreRefused) {
     std::string secret = writable.write("secret.png", pngBytes(0x123456ff));
     server.setPicture("ok.png", Reply{200, pngBytes(0x00ff00ff)});
     std::string ok = server.pictureUrl("ok.png");
-    server.setCatalogue(Reply{200, catalogueJson({"file://" + secret, "ftp://127.0.0.1/x.png", "../../etc/passwd", ok})});
+    server.setCatalogue(
+        Reply{200, catalogueJson({"file://" + secret, "ftp://127.0.0.1/x.png", "../../etc/passwd", ok})});
     service();
     ASSERT_TRUE(waitForService());
     EXPECT_EQ(service()->getIconsArray(), std::vector<std::string>{cacheName(ok)});
@@ -306,8 +314,9 @@ TEST_F(IconServiceTest, AnUnfinishedPictureOfAnEarlierRunIsRemovedNotOffered) {
 TEST_F(IconServiceTest, ProductsThatAreNotObjectsAreSkipped) {
     server.setPicture("ok.png", Reply{200, pngBytes(0x00ff00ff)});
     std::string ok = server.pictureUrl("ok.png");
-    server.setCatalogue(Reply{200, "{\"code\":\"0\",\"obj\":{\"7:新品上线\":[3, \"x\", null, [], true, {\"image_path\":\"" +
-                                       ok + "\"}, {\"image_path\": 7}]}}"});
+    server.setCatalogue(
+        Reply{200, "{\"code\":\"0\",\"obj\":{\"7:新品上线\":[3, \"x\", null, [], true, {\"image_path\":\"" +
+                       ok + "\"}, {\"image_path\": 7}]}}"});
     service();
     ASSERT_TRUE(waitForService());
     EXPECT_EQ(service()->getIconsArray(), std::vector<std::string>{cacheName(ok)});
@@ -350,8 +359,10 @@ TEST_F(IconServiceTest, AnAnswerThatIsNoPictureIsNotKeptAndIsFetchedAgain) {
     service();
     ASSERT_TRUE(waitForService());
     EXPECT_EQ(service()->getIconsArray(), std::vector<std::string>{cacheName(addresses.back())});
-    EXPECT_EQ(filesBelow(writable.path()), std::vector<std::string>{"imageCache/" + cacheName(addresses.back())});
-    EXPECT_TRUE(logged("downloaded picture " + cacheDir() + cacheName(addresses[0]) + " not kept: not a PNG"));
+    EXPECT_EQ(filesBelow(writable.path()),
+              std::vector<std::string>{"imageCache/" + cacheName(addresses.back())});
+    EXPECT_TRUE(
+        logged("downloaded picture " + cacheDir() + cacheName(addresses[0]) + " not kept: not a PNG"));
 
     newRun();
     service();

@@ -1,7 +1,6 @@
 #include "MoreAppsFixture.h"
 
 #include <dirent.h>
-
 #include <openssl/evp.h>
 
 #include <cstdio>
@@ -60,7 +59,8 @@ std::string readWhole(const std::string& path) {
 std::vector<std::string> listFolder(const std::string& path) {
     std::vector<std::string> names;
     DIR* folder = opendir(path.c_str());
-    if (!folder) return names;
+    if (!folder)
+        return names;
     while (dirent* entry = readdir(folder)) names.emplace_back(entry->d_name);
     closedir(folder);
     return names;
@@ -69,7 +69,8 @@ std::vector<std::string> listFolder(const std::string& path) {
 std::vector<std::string> filesBelow(const std::string& path) {
     std::vector<std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(path))
-        if (!entry.is_directory()) files.push_back(fs::relative(entry.path(), path).string());
+        if (!entry.is_directory())
+            files.push_back(fs::relative(entry.path(), path).string());
     return files;
 }
 
@@ -86,7 +87,8 @@ MoreAppsTest::~MoreAppsTest() {
 
 bool MoreAppsTest::stepUntil(const std::function<bool()>& done) {
     for (int i = 0; i < kMaxWaitFrames; ++i) {
-        if (done()) return true;
+        if (done())
+            return true;
         std::this_thread::sleep_for(kPausePerFrame);
         h.frame();
     }
@@ -99,7 +101,8 @@ bool MoreAppsTest::waitForHttpIdle() {
 
 bool MoreAppsTest::waitForService() {
     return stepUntil([] {
-        return engine::HttpClient::getInstance().pendingCount() == 0 && !ZVHttpSingleton::getInstance()->isBusy();
+        return engine::HttpClient::getInstance().pendingCount() == 0 &&
+               !ZVHttpSingleton::getInstance()->isBusy();
     });
 }
 
@@ -114,12 +117,15 @@ std::vector<std::string> MoreAppsTest::logLines() const {
     return lines;
 }
 
-bool MoreAppsTest::logged(const std::string& text) const { return h.count("log", "text", text) > 0; }
+bool MoreAppsTest::logged(const std::string& text) const {
+    return h.count("log", "text", text) > 0;
+}
 
 size_t MoreAppsTest::requestsSent(const std::string& tag) const {
     size_t n = 0;
     for (const auto* e : h.events("http", "op", "request"))
-        if (e->str("tag") == tag) ++n;
+        if (e->str("tag") == tag)
+            ++n;
     return n;
 }
 

@@ -25,7 +25,7 @@ std::vector<std::string> listFolder(const std::string& path);
 std::vector<std::string> filesBelow(const std::string& path);
 
 class MoreAppsTest : public ::testing::Test {
-protected:
+  protected:
     MoreAppsTest();
     ~MoreAppsTest() override;
 

@@ -1,14 +1,13 @@
 #include "TestServer.h"
 
 #include <arpa/inet.h>
+#include <httplib.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <httplib.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace tuffles::testing {
 
@@ -34,7 +33,8 @@ CatalogueServer::CatalogueServer() : server_(std::make_unique<httplib::Server>()
         if (reply.delay.count() > 0)
             std::this_thread::sleep_for(reply.delay);
         res.status = reply.status;
-        if (!reply.location.empty()) res.set_header("Location", reply.location);
+        if (!reply.location.empty())
+            res.set_header("Location", reply.location);
         if (reply.mode == Reply::Mode::Whole) {
             res.set_content(reply.body, "application/octet-stream");
             return;
@@ -56,9 +56,13 @@ CatalogueServer::~CatalogueServer() {
     thread_.join();
 }
 
-std::string CatalogueServer::base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+std::string CatalogueServer::base() const {
+    return "http://127.0.0.1:" + std::to_string(port_);
+}
 
-std::string CatalogueServer::pictureUrl(const std::string& name) const { return base() + "/img/" + name; }
+std::string CatalogueServer::pictureUrl(const std::string& name) const {
+    return base() + "/img/" + name;
+}
 
 void CatalogueServer::setCatalogue(Reply reply) {
     std::lock_guard lock(mutex_);
@@ -97,9 +101,11 @@ ClosingServer::ClosingServer() {
     thread_ = std::thread([this] {
         while (!stopping_) {
             pollfd waiting{listener_, POLLIN, 0};
-            if (poll(&waiting, 1, kPollMillis) <= 0) continue;
+            if (poll(&waiting, 1, kPollMillis) <= 0)
+                continue;
             int connection = accept(listener_, nullptr, nullptr);
-            if (connection < 0) continue;
+            if (connection < 0)
+                continue;
             ++accepted_;
             close(connection);
         }
@@ -112,7 +118,9 @@ ClosingServer::~ClosingServer() {
     close(listener_);
 }
 
-std::string ClosingServer::base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+std::string ClosingServer::base() const {
+    return "http://127.0.0.1:" + std::to_string(port_);
+}
 
 std::string catalogueJson(const std::vector<std::string>& imagePaths) {
     rapidjson::StringBuffer out;

@@ -31,7 +31,7 @@ struct Reply {
 };
 
 class CatalogueServer {
-public:
+  public:
     CatalogueServer();
     ~CatalogueServer();
     CatalogueServer(const CatalogueServer&) = delete;
@@ -49,7 +49,7 @@ public:
     int hits(const std::string& path) const;
     int totalHits() const;
 
-private:
+  private:
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
     int port_ = 0;
@@ -61,13 +61,13 @@ private:
 
 // Accepts each connection and closes it at once: a server that never answers.
 class ClosingServer {
-public:
+  public:
     ClosingServer();
     ~ClosingServer();
     std::string base() const;
     int accepted() const { return accepted_; }
 
-private:
+  private:
     int listener_ = -1;
     int port_ = 0;
     std::atomic<bool> stopping_{false};

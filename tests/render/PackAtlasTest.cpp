@@ -15,7 +15,8 @@ class PackAtlas : public RenderTest {};
 
 TEST_F(PackAtlas, FrameOfACompressedAtlasDrawsTexelForTexel) {
     renderer_->setViewportSize(1280, 768);
-    ASSERT_TRUE(SpriteFrameCache::instance().addSpriteFramesWithFile("iPad/PublicLayer/image/WinLayer.plist"));
+    ASSERT_TRUE(
+        SpriteFrameCache::instance().addSpriteFramesWithFile("iPad/PublicLayer/image/WinLayer.plist"));
     SpriteFrame* frame = SpriteFrameCache::instance().spriteFrameByName("winBg.png");
     ASSERT_TRUE(frame);
     ASSERT_FALSE(frame->isRotated());
@@ -33,9 +34,12 @@ TEST_F(PackAtlas, FrameOfACompressedAtlasDrawsTexelForTexel) {
     int compared = 0;
     for (int j = 0; j < rect.size.height; j += 7)
         for (int i = 0; i < rect.size.width; i += 7) {
-            Color4B want = pixelColor(texture, static_cast<int>(rect.origin.x) + i, static_cast<int>(rect.origin.y) + j);
-            if (want.a != 255) continue;  // blended texels depend on what is behind
-            ASSERT_TRUE(colorNear(pixelColor(frame_, 100 + i, top + j), want, 2)) << "texel " << i << "," << j;
+            Color4B want =
+                pixelColor(texture, static_cast<int>(rect.origin.x) + i, static_cast<int>(rect.origin.y) + j);
+            if (want.a != 255)
+                continue;  // blended texels depend on what is behind
+            ASSERT_TRUE(colorNear(pixelColor(frame_, 100 + i, top + j), want, 2))
+                << "texel " << i << "," << j;
             ++compared;
         }
     EXPECT_GT(compared, 1000);
@@ -55,7 +59,8 @@ TEST_F(PackAtlas, ParticlesOfThePackDrawAroundTheirEmitterInOneBatch) {
     int lit = 0;
     for (int y = 0; y < frame_.height; y += 2)
         for (int x = 0; x < frame_.width; x += 2)
-            if (!colorNear(pixelColor(frame_, x, y), kClear, 0)) ++lit;
+            if (!colorNear(pixelColor(frame_, x, y), kClear, 0))
+                ++lit;
     EXPECT_GT(lit, 10);
 }
 

@@ -62,7 +62,8 @@ inline engine::Color4B pixelColor(const engine::Image& image, int x, int y) {
     return engine::Color4B(uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v));
 }
 
-inline ::testing::AssertionResult colorNear(engine::Color4B actual, engine::Color4B expected, int tolerance = 3) {
+inline ::testing::AssertionResult colorNear(engine::Color4B actual, engine::Color4B expected,
+                                            int tolerance = 3) {
     auto off = [&](uint8_t a, uint8_t e) { return std::abs(int(a) - int(e)) > tolerance; };
     if (off(actual.r, expected.r) || off(actual.g, expected.g) || off(actual.b, expected.b))
         return ::testing::AssertionFailure() << "got (" << int(actual.r) << ", " << int(actual.g) << ", "
@@ -72,7 +73,7 @@ inline ::testing::AssertionResult colorNear(engine::Color4B actual, engine::Colo
 }
 
 class RenderTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         std::string why;
         gl_ = GlContext::openOffscreen(static_cast<int>(engine::Director::kDesignWidth),
@@ -106,7 +107,8 @@ protected:
     // The pixel drawn at a design point (origin bottom-left) in the last frame.
     engine::Color4B at(float x, float y) const {
         int px = static_cast<int>(x * kViewWidth / engine::Director::kDesignWidth);
-        int py = static_cast<int>((engine::Director::kDesignHeight - y) * kViewHeight / engine::Director::kDesignHeight);
+        int py = static_cast<int>((engine::Director::kDesignHeight - y) * kViewHeight /
+                                  engine::Director::kDesignHeight);
         return pixelColor(frame_, px, py);
     }
 

@@ -9,7 +9,7 @@ namespace tuffles::testing {
 namespace {
 
 class Renderer : public RenderTest {
-protected:
+  protected:
     static void addSprites(Node* parent, Texture2D* texture, int count, float y) {
         for (int i = 0; i < count; ++i) {
             auto sprite = Sprite::createWithTexture(texture);
@@ -32,13 +32,13 @@ TEST_F(Renderer, EachChangeOfTextureOrBlendStartsANewBatch) {
     auto red = Texture2D::createWithImage(solidImage(32, 32, kRed), "red");
     auto blue = Texture2D::createWithImage(solidImage(32, 32, kBlue), "blue");
     Scene* scene = startScene();
-    scene->addChild(LayerColor::create(Color4B(0, 0, 0, 255)));   // solid: batch 1
-    addSprites(scene, red.get(), 3, 100);                          // batch 2
-    addSprites(scene, blue.get(), 2, 200);                         // batch 3
-    auto additive = Sprite::createWithTexture(blue.get());         // batch 4: other blend
+    scene->addChild(LayerColor::create(Color4B(0, 0, 0, 255)));  // solid: batch 1
+    addSprites(scene, red.get(), 3, 100);                        // batch 2
+    addSprites(scene, blue.get(), 2, 200);                       // batch 3
+    auto additive = Sprite::createWithTexture(blue.get());       // batch 4: other blend
     additive->setBlendFunc(kBlendAdditive);
     scene->addChild(additive);
-    addSprites(scene, blue.get(), 1, 300);                         // batch 5
+    addSprites(scene, blue.get(), 1, 300);  // batch 5
     drawFrame();
     EXPECT_EQ(renderer_->lastFrameStats().drawCalls, 5u);
     EXPECT_EQ(renderer_->lastFrameStats().quads, 8u);
@@ -47,7 +47,8 @@ TEST_F(Renderer, EachChangeOfTextureOrBlendStartsANewBatch) {
 TEST_F(Renderer, AdditiveBlendAddsToWhatIsBehind) {
     Scene* scene = startScene();
     scene->addChild(LayerColor::create(Color4B(100, 0, 0, 255)));
-    auto sprite = Sprite::createWithTexture(Texture2D::createWithImage(solidImage(64, 64, Color4B(100, 50, 0, 255)), "a").get());
+    auto sprite = Sprite::createWithTexture(
+        Texture2D::createWithImage(solidImage(64, 64, Color4B(100, 50, 0, 255)), "a").get());
     sprite->setPosition(640, 384);
     sprite->setBlendFunc(kBlendAdditive);
     scene->addChild(sprite);
@@ -61,7 +62,10 @@ TEST_F(Renderer, ManyQuadsBeyondOneBufferAllDraw) {
     for (size_t i = 0; i < quads.size(); ++i) {
         float x = float(i % 200) * 6, y = float(i / 200) * 7;
         Color4B white(255, 255, 255, 255);
-        quads[i] = Quad{{x, y, 0, 1, white}, {x + 4, y, 1, 1, white}, {x, y + 4, 0, 0, white}, {x + 4, y + 4, 1, 0, white}};
+        quads[i] = Quad{{x, y, 0, 1, white},
+                        {x + 4, y, 1, 1, white},
+                        {x, y + 4, 0, 0, white},
+                        {x + 4, y + 4, 1, 0, white}};
     }
     renderer_->beginFrame();
     renderer_->drawQuads(texture.get(), kBlendAlpha, quads.data(), quads.size());

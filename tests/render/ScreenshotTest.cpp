@@ -21,7 +21,7 @@ namespace tuffles::testing {
 namespace {
 
 class QuietHost : public Host {
-public:
+  public:
     void launch() override {}
     void movieEnd() override {}
     void quitConfirm() override {}
@@ -96,7 +96,8 @@ TEST(Screenshot, TheTourRunsHeadlessAndLeavesItsPictures) {
     while (std::getline(tour, line)) {
         std::istringstream words(line);
         std::string verb, name;
-        if (!(words >> verb >> name) || verb != "screenshot") continue;
+        if (!(words >> verb >> name) || verb != "screenshot")
+            continue;
         auto image = readPng(shots + "/" + name + ".png");
         ASSERT_TRUE(image) << name;
         EXPECT_EQ(image->width, 1280) << name;

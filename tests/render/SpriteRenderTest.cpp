@@ -12,8 +12,7 @@ namespace tuffles::testing {
 namespace {
 
 class SpriteRender : public RenderTest {
-protected:
-
+  protected:
     Sprite* addSprite(Scene* scene, const Image& image, Vec2 position) {
         auto texture = Texture2D::createWithImage(image, "test");
         auto sprite = Sprite::createWithTexture(texture.get());
@@ -164,7 +163,8 @@ TEST_F(SpriteRender, LabelShowsItsTextInsideItsBox) {
         for (float y = 0; y < 768; y += 4) {
             Color4B c = at(x, y);
             bool isText = c.r > 128 && c.g > 128 && c.b < 100;
-            if (!isText) continue;
+            if (!isText)
+                continue;
             (box.containsPoint(Vec2(x, y)) ? lit : outside)++;
         }
     EXPECT_GT(lit, 20);

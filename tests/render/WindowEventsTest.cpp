@@ -18,7 +18,7 @@ namespace tuffles::testing {
 namespace {
 
 class RecordingHost : public Host {
-public:
+  public:
     std::vector<std::string> calls;
     void launch() override { calls.push_back("launch"); }
     void movieEnd() override { calls.push_back("movieEnd"); }
@@ -31,7 +31,7 @@ public:
 };
 
 class FingerLayer : public Layer {
-public:
+  public:
     std::vector<std::string> seen;
     bool onTouchBegan(Touch* t) override { return note("began", t), true; }
     void onTouchMoved(Touch* t) override { note("moved", t); }
@@ -39,7 +39,7 @@ public:
     void onTouchCancelled(Touch* t) override { note("cancelled", t); }
     void keyBackClicked() override { seen.push_back("back"); }
 
-private:
+  private:
     void note(const char* what, Touch* t) {
         seen.push_back(std::string(what) + " " + std::to_string(int(t->getLocation().x)) + "," +
                        std::to_string(int(t->getLocation().y)));
@@ -79,7 +79,7 @@ SDL_Event window(Uint8 what) {
 }
 
 class WindowEventsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         auto scene = Scene::create();
         auto layer = makeRef<FingerLayer>();
@@ -114,10 +114,9 @@ TEST(WindowInput, MouseMapsToDesignPointsFromTheBottomLeft) {
         float designX, designY;
     };
     const Case cases[] = {
-        {0, 0, 1280, 768, 0, 768},         // top-left corner of the window
-        {0, 768, 1280, 768, 0, 0},         // bottom-left: the design origin
-        {640, 384, 1280, 768, 640, 384},
-        {320, 96, 640, 384, 640, 576},     // half-size window: doubled
+        {0, 0, 1280, 768, 0, 768},                                        // top-left corner of the window
+        {0, 768, 1280, 768, 0, 0},                                        // bottom-left: the design origin
+        {640, 384, 1280, 768, 640, 384},  {320, 96, 640, 384, 640, 576},  // half-size window: doubled
         {1000, 100, 2000, 400, 640, 576},  // stretched unevenly, as the picture is
     };
     for (const auto& c : cases) {

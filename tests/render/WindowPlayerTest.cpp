@@ -1,9 +1,8 @@
 // The window player on SDL's offscreen video driver: it opens its GL ES 2 window, starts the game as
 // the host does (the intro movie ends at once on the desktop), plays frames in real time and stops
 // when the window is closed.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 
@@ -28,7 +27,8 @@ TEST(WindowPlayer, PlaysFramesUntilTheWindowIsClosed) {
     Director::getInstance()->getScheduler().schedule(
         closer.get(), "close",
         [&frames](float) {
-            if (++frames != kFramesBeforeClosing) return;
+            if (++frames != kFramesBeforeClosing)
+                return;
             SDL_Event quit{};
             quit.type = SDL_QUIT;
             SDL_PushEvent(&quit);

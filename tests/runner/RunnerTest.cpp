@@ -87,12 +87,13 @@ quit-confirm
         EXPECT_GE(d["t"].GetDouble(), lastT) << "time never runs backwards: " << line;
         lastT = d["t"].GetDouble();
         std::string ev = d["ev"].GetString();
-        if (ev == "scene") sawScene = true;
+        if (ev == "scene")
+            sawScene = true;
         if (ev == "tree") {
             sawTree = true;
             ASSERT_TRUE(d["root"].IsObject());
-            for (const char* key : {"class", "tag", "z", "x", "y", "sx", "sy", "rot", "visible", "opacity", "box",
-                                    "children"})
+            for (const char* key :
+                 {"class", "tag", "z", "x", "y", "sx", "sy", "rot", "visible", "opacity", "box", "children"})
                 EXPECT_TRUE(d["root"].HasMember(key)) << key;
         }
     }
@@ -108,7 +109,8 @@ TEST(Runner, VirtualTimeIsSixtyFramesASecond) {
     for (const std::string& line : run.traceLines) {
         rapidjson::Document d;
         d.Parse(line.c_str());
-        if (std::string(d["ev"].GetString()) == "tree") dumps.push_back(d["t"].GetDouble());
+        if (std::string(d["ev"].GetString()) == "tree")
+            dumps.push_back(d["t"].GetDouble());
     }
     ASSERT_EQ(dumps.size(), 2u);
     EXPECT_DOUBLE_EQ(dumps[0], 1.5);
@@ -167,7 +169,8 @@ TEST(Runner, AHugeBadWordIsQuotedShort) {
 std::vector<std::string> withoutLogs(const std::vector<std::string>& lines) {
     std::vector<std::string> out;
     for (const auto& line : lines)
-        if (line.find("\"ev\":\"log\"") == std::string::npos) out.push_back(line);
+        if (line.find("\"ev\":\"log\"") == std::string::npos)
+            out.push_back(line);
     return out;
 }
 
@@ -182,7 +185,8 @@ TEST(Monkey, PlaysTheSameWayForTheSameSeedAndSummarises) {
     const std::string* summary = nullptr;
     for (const auto& line : a.traceLines) {
         EXPECT_EQ(line.find("\"ev\":\"stuck\""), std::string::npos) << line;
-        if (line.find("\"ev\":\"monkey\"") != std::string::npos) summary = &line;
+        if (line.find("\"ev\":\"monkey\"") != std::string::npos)
+            summary = &line;
     }
     ASSERT_NE(summary, nullptr);
     rapidjson::Document d;
@@ -219,7 +223,8 @@ TEST(Monkey, ASceneTheBackKeyCannotLeaveIsReportedStuck) {
     engine::Trace::instance().removeSink(sink);
     std::vector<std::string> stuck;
     for (const auto& line : lines)
-        if (line.find("\"ev\":\"stuck\"") != std::string::npos) stuck.push_back(line);
+        if (line.find("\"ev\":\"stuck\"") != std::string::npos)
+            stuck.push_back(line);
     ASSERT_EQ(stuck.size(), 1u);
     EXPECT_NE(stuck[0].find("\"scene\":\"Layer\""), std::string::npos) << stuck[0];
 }

@@ -27,7 +27,8 @@ TEST(LocalHost, NetworkAnswersTheOptionAndTheScript) {
         tuffles::Options options;
         options.offline = c.offline;
         auto host = tuffles::makeHost(options);
-        if (c.scripted) host->setNetwork(*c.scripted);
+        if (c.scripted)
+            host->setNetwork(*c.scripted);
         EXPECT_EQ(JNItools::callJavaStaticGetbool(kIsNetwork), c.expected);
     }
 }

@@ -44,8 +44,10 @@ PlayedRun play(const std::string& script, const std::string& extra = {}) {
         }
         Event e{d["t"].GetDouble(), d["ev"].GetString(), {}};
         for (const char* key : {"call", "entry", "scene", "text"})
-            if (d.HasMember(key) && d[key].IsString()) e.detail = d[key].GetString();
-        if (e.ev == "tree") e.detail = d["root"].IsNull() ? "empty" : "scene";
+            if (d.HasMember(key) && d[key].IsString())
+                e.detail = d[key].GetString();
+        if (e.ev == "tree")
+            e.detail = d["root"].IsNull() ? "empty" : "scene";
         run.events.push_back(e);
     }
     return run;
@@ -55,13 +57,17 @@ PlayedRun play(const std::string& script, const std::string& extra = {}) {
 std::vector<std::string> story(const PlayedRun& run) {
     std::vector<std::string> out;
     for (const Event& e : run.events) {
-        if (e.ev == "log" && e.detail.rfind("ANDROIDPlayMovie", 0) != 0) continue;
-        if (e.ev == "music" || e.ev == "effect" || e.ev == "armature") continue;
+        if (e.ev == "log" && e.detail.rfind("ANDROIDPlayMovie", 0) != 0)
+            continue;
+        if (e.ev == "music" || e.ev == "effect" || e.ev == "armature")
+            continue;
         // The main screen's more-apps board asks for the network as it is built; not part of the story.
-        if (e.ev == "host" && e.detail == "isNetWork") continue;
+        if (e.ev == "host" && e.detail == "isNetWork")
+            continue;
         std::ostringstream s;
         s << e.ev;
-        if (!e.detail.empty()) s << ' ' << e.detail;
+        if (!e.detail.empty())
+            s << ' ' << e.detail;
         s << " @" << e.t;
         out.push_back(s.str());
     }

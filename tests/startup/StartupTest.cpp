@@ -26,9 +26,13 @@ constexpr const char* kTitleMusic = "iPad/Tuffle/audio/liontalk.mp3";
 constexpr int kSurfaceWidth = 2560;
 constexpr int kSurfaceHeight = 1600;
 
-engine::Director* director() { return engine::Director::getInstance(); }
+engine::Director* director() {
+    return engine::Director::getInstance();
+}
 
-void launch() { NativeEntry::surfaceCreated(kSurfaceWidth, kSurfaceHeight); }
+void launch() {
+    NativeEntry::surfaceCreated(kSurfaceWidth, kSurfaceHeight);
+}
 
 TEST(Startup, FirstSurfaceSetsTheDisplayUpAndAsksForTheMovie) {
     Harness h;
@@ -83,11 +87,15 @@ TEST(Startup, TraceTellsTheStoryInOrder) {
     std::vector<std::string> story;
     for (const auto& e : h.events()) {
         // The main screen's more-apps board asks for the network as it is built; not part of the story.
-        if (e.ev() == "host" && e.str("call") != "isNetWork") story.push_back("host " + e.str("call"));
-        if (e.ev() == "native") story.push_back("native " + e.str("entry"));
-        if (e.ev() == "scene") story.push_back("scene " + e.str("layer"));
+        if (e.ev() == "host" && e.str("call") != "isNetWork")
+            story.push_back("host " + e.str("call"));
+        if (e.ev() == "native")
+            story.push_back("native " + e.str("entry"));
+        if (e.ev() == "scene")
+            story.push_back("scene " + e.str("layer"));
     }
-    EXPECT_EQ(story, (std::vector<std::string>{"host sendMSG_PlayVedio", "native nativePlayMovieEnd", "scene MainLayer"}));
+    EXPECT_EQ(story, (std::vector<std::string>{"host sendMSG_PlayVedio", "native nativePlayMovieEnd",
+                                               "scene MainLayer"}));
 }
 
 TEST(Startup, ASecondMovieEndDoesNothingButLogIt) {
@@ -127,7 +135,8 @@ TEST(Startup, ARecreatedSurfaceRestoresWithoutRelaunching) {
         SCOPED_TRACE(movieEnded ? "after the movie" : "during the movie");
         Harness h;
         launch();
-        if (movieEnded) NativeEntry::nativePlayMovieEnd();
+        if (movieEnded)
+            NativeEntry::nativePlayMovieEnd();
         engine::Node* scene = h.scene();
         ANDROIDPlayMovie* player = ANDROIDPlayMovie::sharePlayer();
         int notices = 0;
@@ -157,7 +166,8 @@ TEST(Startup, BackgroundStopsFramesPausesMusicAndStopsEffects) {
     EXPECT_TRUE(director()->isPaused());
     std::vector<std::string> sound;
     for (const auto& e : h.events())
-        if (e.ev() == "music" || e.ev() == "effect") sound.push_back(e.ev() + " " + e.str("op"));
+        if (e.ev() == "music" || e.ev() == "effect")
+            sound.push_back(e.ev() + " " + e.str("op"));
     EXPECT_EQ(sound, (std::vector<std::string>{"music pause", "effect stopAll"}));
 
     h.clearTrace();
@@ -213,7 +223,7 @@ TEST(Startup, QuitDialogAnswers) {
 
 // Receives touches and the back key in the running scene.
 class RecordingLayer : public engine::Layer {
-public:
+  public:
     std::vector<std::string> seen;
     bool onTouchBegan(engine::Touch* t) override {
         record("began", t);
@@ -224,7 +234,7 @@ public:
     void onTouchCancelled(engine::Touch* t) override { record("cancelled", t); }
     void keyBackClicked() override { seen.push_back("back"); }
 
-private:
+  private:
     void record(const char* phase, engine::Touch* t) {
         seen.push_back(std::string(phase) + " " + std::to_string(t->getId()) + " " +
                        std::to_string(static_cast<int>(t->getLocation().x)) + "," +
@@ -271,7 +281,7 @@ namespace {
 
 // Records what the engine asks of its renderer when the drawing context is recreated.
 class ContextRecorder : public engine::Renderer {
-public:
+  public:
     std::vector<std::string> calls;
     void drawQuads(engine::Texture2D*, engine::BlendFunc, const engine::Quad*, size_t) override {}
     void invalidateContext() override { calls.push_back("invalidate"); }

@@ -129,8 +129,12 @@ int main(int argc, char** argv) {
             continue;
         int id = toInt(game.id);
         scan(preloadKey(AnimalGameScene, id), [id](uint32_t seed) {
-            return picturesOf([id] { Director::getInstance()->runWithScene(LoadingLayer::initWithTargetLayer(AnimalGameScene, id)); },
-                              seed);
+            return picturesOf(
+                [id] {
+                    Director::getInstance()->runWithScene(
+                        LoadingLayer::initWithTargetLayer(AnimalGameScene, id));
+                },
+                seed);
         });
     }
     for (const PuzzleGame& puzzle : puzzleGames()) {
@@ -138,13 +142,17 @@ int main(int argc, char** argv) {
             continue;
         TargetScenes scene = puzzle.sceneId;
         scan(preloadKey(scene, 0), [scene](uint32_t seed) {
-            return picturesOf([scene] { Director::getInstance()->runWithScene(LoadingLayer::initWithTargetLayer(scene, 0)); },
-                              seed);
+            return picturesOf(
+                [scene] {
+                    Director::getInstance()->runWithScene(LoadingLayer::initWithTargetLayer(scene, 0));
+                },
+                seed);
         });
     }
     if (const AnimalGame* first = animalGames().empty() ? nullptr : &animalGames().front())
         scan(kPreloadLoaderKey, [id = toInt(first->id)](uint32_t seed) {
-            return picturesOfBuild([id] { return LoadingLayer::initWithTargetLayer(AnimalGameScene, id); }, seed);
+            return picturesOfBuild([id] { return LoadingLayer::initWithTargetLayer(AnimalGameScene, id); },
+                                   seed);
         });
     // The main screen as the way home builds it: without the opening title, which only the first one,
     // built at launch, shows.

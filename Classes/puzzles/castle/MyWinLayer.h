@@ -34,7 +34,6 @@ class MyWinLayer : public engine::Layer {
     bool init(engine::Ref* target, Handler handler);
 
   private:
-
     // The panel belongs to its target (the castle adds it to itself), so the target outlives it.
     engine::Ref* callbackTarget = nullptr;
     Handler callbackHandler;

@@ -23,7 +23,8 @@ struct Transfer {
 size_t onBody(char* data, size_t size, size_t count, void* user) {
     auto* transfer = static_cast<Transfer*>(user);
     size_t bytes = size * count;
-    if (transfer->body->size() + bytes > kMaxBodyBytes) return 0;
+    if (transfer->body->size() + bytes > kMaxBodyBytes)
+        return 0;
     transfer->body->insert(transfer->body->end(), data, data + bytes);
     return bytes;
 }
@@ -33,7 +34,9 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return (*transfer->cancelled)() ? 1 : 0;
 }
 
-bool isSuccessStatus(long code) { return code >= 200 && code < 300; }
+bool isSuccessStatus(long code) {
+    return code >= 200 && code < 300;
+}
 
 }  // namespace
 

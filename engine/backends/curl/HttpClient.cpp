@@ -26,7 +26,8 @@ HttpClient::~HttpClient() {
     }
     wake_.notify_all();
     transfersDone_.notify_all();
-    if (worker_.joinable()) worker_.join();
+    if (worker_.joinable())
+        worker_.join();
     curl_global_cleanup();
 }
 
@@ -47,14 +48,16 @@ void HttpClient::workerLoop() {
         {
             std::unique_lock lock(mutex_);
             wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-            if (stopping_) return;
+            if (stopping_)
+                return;
             job = std::move(jobs_.front());
             jobs_.pop_front();
         }
         HttpResponse response = performGet(job.url, [this] { return stopping_.load(); });
         response.url = job.url;
         response.tag = job.tag;
-        if (stopping_) return;
+        if (stopping_)
+            return;
         Director::getInstance()->postToMainThread(
             [this, response = std::move(response), done = std::move(job.done)]() mutable {
                 deliver(std::move(response), std::move(done));
@@ -79,9 +82,11 @@ void HttpClient::deliver(HttpResponse response, Callback done) {
                                    {"tag", response.tag},
                                    {"status", response.responseCode},
                                    {"bytes", static_cast<unsigned long>(response.data.size())}};
-    if (!response.succeed) fields.emplace_back("error", response.errorBuffer);
+    if (!response.succeed)
+        fields.emplace_back("error", response.errorBuffer);
     Trace::instance().event("http", fields);
-    if (done) done(response);
+    if (done)
+        done(response);
 }
 
 }  // namespace engine

@@ -12,7 +12,7 @@ JavaVM* gVm = nullptr;
 
 // A found static method; its class reference is local to this call and goes with it.
 class JniMethod : public HostCalls::Method {
-public:
+  public:
     JniMethod(JNIEnv* env, jclass cls, jmethodID id) : env_(env), cls_(cls), id_(id) {}
     ~JniMethod() override { env_->DeleteLocalRef(cls_); }
     // An exception the host method throws is left pending for the host; it is only noted, so that no
@@ -27,26 +27,28 @@ public:
     }
     void callString(const char* text) override {
         jstring arg = env_->NewStringUTF(text ? text : "");
-        if (!arg) return;  // out of memory: the error is pending for the host
+        if (!arg)
+            return;  // out of memory: the error is pending for the host
         env_->CallStaticVoidMethod(cls_, id_, arg);
         env_->ExceptionCheck();
         env_->DeleteLocalRef(arg);
     }
 
-private:
+  private:
     JNIEnv* env_;
     jclass cls_;
     jmethodID id_;
 };
 
 class JniHostCalls : public HostCalls {
-public:
+  public:
     // Nothing is cached: the class and method are looked up again on every call.
     std::unique_ptr<Method> findStaticMethod(const char* className, const char* methodName,
                                              const char* signature) override {
         JNIEnv* env = currentEnv();
         // With a host exception pending, the virtual machine takes no calls until it has been thrown.
-        if (!env || env->ExceptionCheck()) return nullptr;
+        if (!env || env->ExceptionCheck())
+            return nullptr;
         jclass cls = env->FindClass(className);
         if (!cls) {
             env->ExceptionClear();
@@ -71,14 +73,18 @@ void setJavaVM(JavaVM* vm) {
     HostCalls::setCurrent(&gJniHostCalls);
 }
 
-JavaVM* javaVM() { return gVm; }
+JavaVM* javaVM() {
+    return gVm;
+}
 
 JNIEnv* currentEnv() {
-    if (!gVm) return nullptr;
+    if (!gVm)
+        return nullptr;
     void* env = nullptr;
     jint status = gVm->GetEnv(&env, JNI_VERSION_1_4);
     if (status == JNI_EDETACHED) {
-        if (gVm->AttachCurrentThread(reinterpret_cast<void**>(&env), nullptr) != JNI_OK) return nullptr;
+        if (gVm->AttachCurrentThread(reinterpret_cast<void**>(&env), nullptr) != JNI_OK)
+            return nullptr;
     } else if (status != JNI_OK) {
         return nullptr;
     }

@@ -8,7 +8,7 @@ namespace engine {
 class Node;
 
 class Action : public Ref {
-public:
+  public:
     // Times that differ by less than this count as equal, so that frame-sized steps summing to a
     // duration end the action on that frame despite rounding.
     static constexpr double kTimeEpsilon = 1e-5;
@@ -31,24 +31,24 @@ public:
     int getTag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
 
-protected:
+  protected:
     Node* target_ = nullptr;
     Node* originalTarget_ = nullptr;
     int tag_ = -1;
 };
 
 class FiniteTimeAction : public Action {
-public:
+  public:
     float getDuration() const { return duration_; }
     void setDuration(float d) { duration_ = d; }
 
-protected:
+  protected:
     float duration_ = 0;
 };
 
 // An action that spreads update(0..1) over its duration.
 class ActionInterval : public FiniteTimeAction {
-public:
+  public:
     void startWithTarget(Node* target) override {
         FiniteTimeAction::startWithTarget(target);
         elapsed_ = 0;
@@ -60,10 +60,11 @@ public:
     }
     double getElapsed() const { return elapsed_; }
 
-protected:
+  protected:
     explicit ActionInterval(float duration = 0) { duration_ = duration; }
     float progress() const {
-        if (duration_ <= 0 || elapsed_ + kTimeEpsilon >= duration_) return 1.0f;
+        if (duration_ <= 0 || elapsed_ + kTimeEpsilon >= duration_)
+            return 1.0f;
         return elapsed_ <= 0 ? 0.0f : static_cast<float>(elapsed_ / duration_);
     }
     double elapsed_ = 0;
@@ -71,7 +72,7 @@ protected:
 
 // An action that happens at once.
 class ActionInstant : public FiniteTimeAction {
-public:
+  public:
     bool isDone() const override { return true; }
     void step(float /*dt*/) override { update(1); }
 };

@@ -9,7 +9,7 @@
 namespace engine {
 
 class ActionManager {
-public:
+  public:
     void addAction(RefPtr<Action> action, Node* target, bool paused);
     // Removing an action stops it: it does nothing more, even later in the frame it is removed in, and
     // actions that change a node for a while (blinks, frame animations) put it back as they found it.
@@ -34,7 +34,7 @@ public:
     // call-backs); those added during the pass wait. Begins the frame if beginFrame was not called.
     void update(float dt);
 
-private:
+  private:
     struct Slot {
         RefPtr<Action> action;
         uint64_t addedInFrame;

@@ -18,134 +18,135 @@ using ActionPtr = RefPtr<FiniteTimeAction>;
 
 // Moves, scales, rotations (degrees, clockwise), fades ------------------------------------------
 class MoveTo : public ActionInterval {
-public:
+  public:
     static RefPtr<MoveTo> create(float duration, const Vec2& position);
     void startWithTarget(Node* target) override;
     void update(float t) override;
     RefPtr<Action> clone() const override;
 
-protected:
+  protected:
     Vec2 start_, end_, delta_;
 };
 
 class MoveBy : public MoveTo {
-public:
+  public:
     static RefPtr<MoveBy> create(float duration, const Vec2& delta);
     void startWithTarget(Node* target) override;
     RefPtr<Action> clone() const override;
 };
 
 class ScaleTo : public ActionInterval {
-public:
+  public:
     static RefPtr<ScaleTo> create(float duration, float scale);
     static RefPtr<ScaleTo> create(float duration, float scaleX, float scaleY);
     void startWithTarget(Node* target) override;
     void update(float t) override;
     RefPtr<Action> clone() const override;
 
-protected:
+  protected:
     float startX_ = 1, startY_ = 1, endX_ = 1, endY_ = 1, deltaX_ = 0, deltaY_ = 0;
 };
 
 class ScaleBy : public ScaleTo {
-public:
+  public:
     static RefPtr<ScaleBy> create(float duration, float scale);
     static RefPtr<ScaleBy> create(float duration, float scaleX, float scaleY);
     void startWithTarget(Node* target) override;
     RefPtr<Action> clone() const override;
 
-private:
+  private:
     float byX_ = 1, byY_ = 1;
 };
 
 class RotateTo : public ActionInterval {
-public:
+  public:
     // Turns the short way round to the angle.
     static RefPtr<RotateTo> create(float duration, float degrees);
     void startWithTarget(Node* target) override;
     void update(float t) override;
     RefPtr<Action> clone() const override;
 
-private:
+  private:
     float end_ = 0, start_ = 0, delta_ = 0;
 };
 
 class RotateBy : public ActionInterval {
-public:
+  public:
     static RefPtr<RotateBy> create(float duration, float degrees);
     void startWithTarget(Node* target) override;
     void update(float t) override;
     RefPtr<Action> clone() const override;
 
-private:
+  private:
     float delta_ = 0, start_ = 0;
 };
 
 class FadeTo : public ActionInterval {
-public:
+  public:
     static RefPtr<FadeTo> create(float duration, uint8_t opacity);
     void startWithTarget(Node* target) override;
     void update(float t) override;
     RefPtr<Action> clone() const override;
 
-protected:
+  protected:
     uint8_t from_ = 255, to_ = 255;
 };
 
 class FadeIn : public FadeTo {
-public:
+  public:
     static RefPtr<FadeIn> create(float duration);
     RefPtr<Action> clone() const override;
 };
 
 class FadeOut : public FadeTo {
-public:
+  public:
     static RefPtr<FadeOut> create(float duration);
     RefPtr<Action> clone() const override;
 };
 
 // Jumps: `jumps` arcs of the given height while moving to / by the offset.
 class JumpBy : public ActionInterval {
-public:
+  public:
     static RefPtr<JumpBy> create(float duration, const Vec2& delta, float height, int jumps);
     void startWithTarget(Node* target) override;
     void update(float t) override;
     RefPtr<Action> clone() const override;
 
-protected:
+  protected:
     Vec2 start_, delta_, end_;
     float height_ = 0;
     int jumps_ = 1;
 };
 
 class JumpTo : public JumpBy {
-public:
+  public:
     static RefPtr<JumpTo> create(float duration, const Vec2& position, float height, int jumps);
     void startWithTarget(Node* target) override;
     RefPtr<Action> clone() const override;
 
-private:
+  private:
     Vec2 destination_;
 };
 
 // Toggles visibility `blinks` times over the duration; restores the visibility it found.
 class Blink : public ActionInterval {
-public:
+  public:
     static RefPtr<Blink> create(float duration, int blinks);
     void startWithTarget(Node* target) override;
     void update(float t) override;
     void stop() override;
     RefPtr<Action> clone() const override;
 
-private:
+  private:
     int blinks_ = 1;
     bool originalVisible_ = true;
 };
 
 // Frame animations ---------------------------------------------------------------------------------
 class Animation : public Ref {
-public:
-    static RefPtr<Animation> create(std::vector<RefPtr<SpriteFrame>> frames, float delayPerFrame, unsigned loops = 1);
+  public:
+    static RefPtr<Animation> create(std::vector<RefPtr<SpriteFrame>> frames, float delayPerFrame,
+                                    unsigned loops = 1);
     const std::vector<RefPtr<SpriteFrame>>& getFrames() const { return frames_; }
     float getDelayPerUnit() const { return delay_; }
     unsigned getLoops() const { return loops_; }
@@ -153,7 +154,7 @@ public:
     bool getRestoreOriginalFrame() const { return restoreOriginalFrame_; }
     float getDuration() const { return delay_ * frames_.size() * loops_; }
 
-private:
+  private:
     std::vector<RefPtr<SpriteFrame>> frames_;
     float delay_ = 0;
     unsigned loops_ = 1;
@@ -162,7 +163,7 @@ private:
 
 // Shows the animation's frames on a sprite, each for the delay per frame.
 class Animate : public ActionInterval {
-public:
+  public:
     static RefPtr<Animate> create(RefPtr<Animation> animation);
     Animation* getAnimation() const { return animation_.get(); }
     void startWithTarget(Node* target) override;
@@ -170,7 +171,7 @@ public:
     void stop() override;
     RefPtr<Action> clone() const override;
 
-private:
+  private:
     RefPtr<Animation> animation_;
     Sprite* sprite_ = nullptr;
     RefPtr<SpriteFrame> originalFrame_;
@@ -179,14 +180,14 @@ private:
 
 // Instants -------------------------------------------------------------------------------------
 class Show : public ActionInstant {
-public:
+  public:
     static RefPtr<Show> create();
     void update(float t) override;
     RefPtr<Action> clone() const override;
 };
 
 class Hide : public ActionInstant {
-public:
+  public:
     static RefPtr<Hide> create();
     void update(float t) override;
     RefPtr<Action> clone() const override;
@@ -194,46 +195,46 @@ public:
 
 // Removes the target from its parent, with clean-up.
 class RemoveSelf : public ActionInstant {
-public:
+  public:
     static RefPtr<RemoveSelf> create();
     void update(float t) override;
     RefPtr<Action> clone() const override;
 };
 
 class CallFunc : public ActionInstant {
-public:
+  public:
     static RefPtr<CallFunc> create(std::function<void()> callback);
     void update(float t) override;
     RefPtr<Action> clone() const override;
 
-private:
+  private:
     std::function<void()> callback_;
 };
 
 class CallFuncN : public ActionInstant {
-public:
+  public:
     static RefPtr<CallFuncN> create(std::function<void(Node*)> callback);
     void update(float t) override;
     RefPtr<Action> clone() const override;
 
-private:
+  private:
     std::function<void(Node*)> callback_;
 };
 
 class CallFuncND : public ActionInstant {
-public:
+  public:
     static RefPtr<CallFuncND> create(std::function<void(Node*, void*)> callback, void* data);
     void update(float t) override;
     RefPtr<Action> clone() const override;
 
-private:
+  private:
     std::function<void(Node*, void*)> callback_;
     void* data_ = nullptr;
 };
 
 // Composition ----------------------------------------------------------------------------------
 class DelayTime : public ActionInterval {
-public:
+  public:
     static RefPtr<DelayTime> create(float duration);
     void update(float t) override;
     RefPtr<Action> clone() const override;
@@ -241,7 +242,7 @@ public:
 
 // One after the other; an instant at the end runs on the frame the one before it ends.
 class Sequence : public ActionInterval {
-public:
+  public:
     static RefPtr<Sequence> create(std::initializer_list<ActionPtr> actions);
     static RefPtr<Sequence> create(const std::vector<ActionPtr>& actions);
     void startWithTarget(Node* target) override;
@@ -250,7 +251,7 @@ public:
     void stop() override;
     RefPtr<Action> clone() const override;
 
-private:
+  private:
     // Brings the parts to `time` seconds from the start, finishing every part that ends by then.
     void advanceTo(double time);
 
@@ -265,7 +266,7 @@ private:
 
 // All at once; lasts as long as the longest.
 class Spawn : public ActionInterval {
-public:
+  public:
     static RefPtr<Spawn> create(std::initializer_list<ActionPtr> actions);
     static RefPtr<Spawn> create(const std::vector<ActionPtr>& actions);
     void startWithTarget(Node* target) override;
@@ -274,7 +275,7 @@ public:
     void stop() override;
     RefPtr<Action> clone() const override;
 
-private:
+  private:
     void advanceTo(double time);
 
     std::vector<ActionPtr> actions_;
@@ -282,7 +283,7 @@ private:
 };
 
 class Repeat : public ActionInterval {
-public:
+  public:
     static RefPtr<Repeat> create(ActionPtr action, unsigned times);
     void startWithTarget(Node* target) override;
     void step(float dt) override;
@@ -290,7 +291,7 @@ public:
     void stop() override;
     RefPtr<Action> clone() const override;
 
-private:
+  private:
     void advanceTo(double time);
 
     ActionPtr inner_;
@@ -300,7 +301,7 @@ private:
 
 // Restarts its action each time it ends, carrying over the time left in the frame.
 class RepeatForever : public Action {
-public:
+  public:
     static RefPtr<RepeatForever> create(RefPtr<ActionInterval> action);
     void startWithTarget(Node* target) override;
     void step(float dt) override;
@@ -308,19 +309,19 @@ public:
     void stop() override;
     RefPtr<Action> clone() const override;
 
-private:
+  private:
     RefPtr<ActionInterval> inner_;
 };
 
 // Eases reshape the progress of the action they wrap ---------------------------------------------
 class ActionEase : public ActionInterval {
-public:
+  public:
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
     ActionInterval* getInnerAction() const { return inner_.get(); }
 
-protected:
+  protected:
     void initWithAction(RefPtr<ActionInterval> action);
     virtual float ease(float t) const = 0;
     RefPtr<ActionInterval> inner_;
@@ -328,11 +329,11 @@ protected:
 
 #define ENGINE_DECLARE_EASE(Name)                                  \
     class Name : public ActionEase {                               \
-    public:                                                        \
+      public:                                                      \
         static RefPtr<Name> create(RefPtr<ActionInterval> action); \
         RefPtr<Action> clone() const override;                     \
                                                                    \
-    protected:                                                     \
+      protected:                                                   \
         float ease(float t) const override;                        \
     };
 
@@ -346,28 +347,28 @@ ENGINE_DECLARE_EASE(EaseBounceOut)
 
 // t^rate.
 class EaseIn : public ActionEase {
-public:
+  public:
     static RefPtr<EaseIn> create(RefPtr<ActionInterval> action, float rate);
     RefPtr<Action> clone() const override;
 
-protected:
+  protected:
     float ease(float t) const override;
 
-private:
+  private:
     float rate_ = 2;
 };
 
 // Springs swinging with a period, a fraction of the duration: 0.3 unless a positive one is given.
 #define ENGINE_DECLARE_ELASTIC_EASE(Name)                                               \
     class Name : public ActionEase {                                                    \
-    public:                                                                             \
+      public:                                                                           \
         static RefPtr<Name> create(RefPtr<ActionInterval> action, float period = 0.3f); \
         RefPtr<Action> clone() const override;                                          \
                                                                                         \
-    protected:                                                                          \
+      protected:                                                                        \
         float ease(float t) const override;                                             \
                                                                                         \
-    private:                                                                            \
+      private:                                                                          \
         float period_ = 0.3f;                                                           \
     };
 

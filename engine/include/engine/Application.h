@@ -4,7 +4,7 @@
 namespace engine {
 
 class Application {
-public:
+  public:
     Application();
     virtual ~Application();
     static Application* getInstance();
@@ -16,7 +16,7 @@ public:
     // Delivers the launch notice; answers what the application answered.
     bool run();
 
-private:
+  private:
     static Application* instance_;
 };
 

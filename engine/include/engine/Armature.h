@@ -16,7 +16,7 @@ namespace engine {
 float armatureEase(int tweenEasing, float t);
 
 class ArmatureDataManager {
-public:
+  public:
     static ArmatureDataManager& instance();
 
     // Registers an export with its atlas (plist + picture). A missing or malformed file is reported
@@ -39,7 +39,7 @@ public:
     const Entry* entryForArmature(const std::string& name) const;
     bool isRegistered(const std::string& configFilePath) const;
 
-private:
+  private:
     std::vector<Entry> entries_;
 };
 
@@ -48,7 +48,7 @@ class Armature;
 enum class MovementEventType { Start, Complete, LoopComplete };
 
 class ArmatureAnimation {
-public:
+  public:
     explicit ArmatureAnimation(Armature& armature) : armature_(armature) {}
 
     // Plays a movement by name or by its index in the file. -1 (and kArmatureEaseFromFile for the
@@ -86,7 +86,7 @@ public:
     // Blend progress 0..1 from the pose at play time into the movement's start (1 when not blending).
     float blendProgress() const;
 
-private:
+  private:
     void start(const ArmatureMovementData& movement, int index, int durationTo, int durationTween, int loop,
                int tweenEasing);
     void notify(MovementEventType type);
@@ -106,7 +106,7 @@ private:
 };
 
 class Armature : public Node {
-public:
+  public:
     // Null (reported) when no registered file holds the armature.
     static RefPtr<Armature> create(const std::string& name);
 
@@ -135,7 +135,7 @@ public:
     Armature();
     ~Armature() override;
 
-private:
+  private:
     friend class ArmatureAnimation;
     struct Bone {
         const ArmatureBoneData* data = nullptr;
@@ -146,7 +146,8 @@ private:
     };
     void capturePoseForBlend();
     void applyAnimation();
-    AffineTransform boneWorld(size_t index, std::vector<int>& state, std::vector<AffineTransform>& cache) const;
+    AffineTransform boneWorld(size_t index, std::vector<int>& state,
+                              std::vector<AffineTransform>& cache) const;
     std::vector<AffineTransform> boneWorlds() const;
     void fitContentToRestPose();
 

@@ -17,8 +17,8 @@ struct ArmatureTransform {
 };
 
 struct ArmatureDisplayData {
-    std::string name;  // a sprite frame name for sprite displays
-    int displayType = 0;  // 0 sprite, 1 armature, 2 particle
+    std::string name;        // a sprite frame name for sprite displays
+    int displayType = 0;     // 0 sprite, 1 armature, 2 particle
     ArmatureTransform skin;  // the display's offset inside its bone
 };
 
@@ -51,7 +51,7 @@ struct ArmatureFrameData {
     int z = 0;
     int tweenEasing = kArmatureEaseLinear;
     bool tweenFrame = true;  // false holds this frame until the next
-    float alpha = 1;  // from "color"."a", 0..1
+    float alpha = 1;         // from "color"."a", 0..1
     std::string event;
     std::string sound;
 };
@@ -65,9 +65,9 @@ struct ArmatureMovementBoneData {
 
 struct ArmatureMovementData {
     std::string name;
-    int duration = 0;  // "dr", in frames
-    bool loop = true;  // "lp"
-    int durationTo = 0;  // "to", frames to blend into this movement
+    int duration = 0;       // "dr", in frames
+    bool loop = true;       // "lp"
+    int durationTo = 0;     // "to", frames to blend into this movement
     int durationTween = 0;  // "drTW"
     int tweenEasing = kArmatureEaseLinear;
     float scale = 1;  // "sc", playback speed

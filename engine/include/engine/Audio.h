@@ -8,7 +8,7 @@
 namespace engine {
 
 class AudioBackend {
-public:
+  public:
     virtual ~AudioBackend() = default;
     // Paths are full paths of existing files.
     virtual void playMusic(const std::string& path, bool loop) = 0;
@@ -27,7 +27,7 @@ public:
 };
 
 class AudioEngine {
-public:
+  public:
     static AudioEngine& instance();
 
     // Null: sounds are only traced.
@@ -53,7 +53,7 @@ public:
     // Forgets the music state; ids keep counting up.
     void reset();
 
-private:
+  private:
     enum class MusicState { Stopped, Playing, Paused };
     std::string resolve(const std::string& file) const;
     // The file of a recently started effect, for the trace of its stop; empty when long gone.

@@ -6,7 +6,7 @@
 namespace engine {
 
 class WallClock {
-public:
+  public:
     static int64_t now();
     // A fixed time instead of the system's; nothing puts the system clock back.
     static void set(std::optional<int64_t> epochSeconds);

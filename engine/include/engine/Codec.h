@@ -24,7 +24,8 @@ std::optional<std::vector<uint8_t>> inflateBytes(std::span<const uint8_t> data, 
                                                  std::optional<size_t> expectedSize = std::nullopt);
 
 enum class DeflateWrapper { Zlib, Gzip };
-std::vector<uint8_t> deflateBytes(std::span<const uint8_t> data, DeflateWrapper wrapper = DeflateWrapper::Zlib);
+std::vector<uint8_t> deflateBytes(std::span<const uint8_t> data,
+                                  DeflateWrapper wrapper = DeflateWrapper::Zlib);
 
 // True when the bytes start like a zlib or a gzip stream.
 bool looksCompressed(std::span<const uint8_t> data);

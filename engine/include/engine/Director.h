@@ -17,7 +17,7 @@ class Renderer;
 enum class ResolutionPolicy { ExactFit };
 
 class Director {
-public:
+  public:
     static constexpr float kDesignWidth = 1280;
     static constexpr float kDesignHeight = 768;
 
@@ -84,7 +84,7 @@ public:
     // the runner.
     void reset();
 
-private:
+  private:
     Director() = default;
     void setNextScene();
     void runMainThreadTasks();

@@ -8,7 +8,7 @@
 namespace engine {
 
 class FileUtils {
-public:
+  public:
     static FileUtils& instance();
 
     // Folders searched in order for a relative asset name ("crocs_laji1.mp3",
@@ -39,7 +39,7 @@ public:
     void setWritablePath(std::string path);
     const std::string& writablePath() const { return writablePath_; }
 
-private:
+  private:
     std::vector<std::string> searchPaths_;
     std::string writablePath_;
 };

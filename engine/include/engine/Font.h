@@ -26,7 +26,7 @@ struct AlphaBitmap {
 };
 
 class Font {
-public:
+  public:
     // The bundled font for a name the game uses ("Helvetica-Bold", "Marker Felt", "Arial", ...), or
     // a ".ttf" file of that name when one is found. Loaded once and cached; null (reported as a
     // missing asset) when no font file can be read.
@@ -43,7 +43,8 @@ public:
     float lineHeight(float pixelSize) const;
 
     // White text on transparent, in a picture of the measured size rounded up (at least 1 x 1).
-    AlphaBitmap rasterizeAlpha(std::string_view utf8, float pixelSize, TextAlign align = TextAlign::Left) const;
+    AlphaBitmap rasterizeAlpha(std::string_view utf8, float pixelSize,
+                               TextAlign align = TextAlign::Left) const;
     Image rasterize(std::string_view utf8, float pixelSize, TextAlign align = TextAlign::Left) const;
 
     const std::string& fileName() const { return fileName_; }
@@ -52,7 +53,7 @@ public:
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
 
-private:
+  private:
     struct Face;
     Font(std::string fileName, std::vector<uint8_t> bytes, std::unique_ptr<Face> face);
     static std::shared_ptr<const Font> load(const std::string& fileName, std::string& why);

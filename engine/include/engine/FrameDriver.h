@@ -13,7 +13,7 @@ namespace engine {
 class Node;
 
 class FrameDriver {
-public:
+  public:
     static constexpr double kFrameSeconds = 1.0 / 60.0;
 
     // Before each frame, waits for the HTTP transfers in flight, so that every answer arrives at the
@@ -42,7 +42,7 @@ public:
     // The running scene's node tree as the trace's `tree` object.
     static std::string treeJson(const Node* root);
 
-private:
+  private:
     std::unique_ptr<Touch> touch_;
     int nextTouchId_ = 0;
     bool waitsForNetwork_ = false;

@@ -14,10 +14,10 @@ inline constexpr const char* kHostSignatureString = "(Ljava/lang/String;)V";
 
 // One way of reaching the host: JNI on the device, a table of functions on the desktop and in tests.
 class HostCalls {
-public:
+  public:
     // A static method found by a look-up, callable once in the shape of its signature.
     class Method {
-    public:
+      public:
         virtual ~Method() = default;
         virtual void callVoid() = 0;
         virtual bool callBool() = 0;

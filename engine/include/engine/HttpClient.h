@@ -26,7 +26,7 @@ struct HttpResponse {
 };
 
 class HttpClient {
-public:
+  public:
     using Callback = std::function<void(const HttpResponse&)>;
 
     static HttpClient& getInstance();

@@ -37,7 +37,8 @@ enum class PvrPixelFormat { RGBA8888, BGRA8888, RGBA4444, RGBA5551, RGB565, RGB8
 
 // Builds PVR textures and their CCZ wrapping, for generated content and tests.
 enum class PvrVersion { V2, V3 };
-std::vector<uint8_t> encodePvr(const Image& image, PvrPixelFormat format, PvrVersion version = PvrVersion::V3);
+std::vector<uint8_t> encodePvr(const Image& image, PvrPixelFormat format,
+                               PvrVersion version = PvrVersion::V3);
 std::vector<uint8_t> wrapCcz(std::span<const uint8_t> payload);
 
 }  // namespace engine

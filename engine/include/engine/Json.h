@@ -15,7 +15,8 @@ namespace engine::json {
 
 // The member of an object, or null when v is not an object or has no such member.
 inline const rapidjson::Value* member(const rapidjson::Value& v, std::string_view key) {
-    if (!v.IsObject()) return nullptr;
+    if (!v.IsObject())
+        return nullptr;
     auto it = v.FindMember(rapidjson::Value(rapidjson::StringRef(key.data(), key.size())));
     return it == v.MemberEnd() ? nullptr : &it->value;
 }
@@ -37,11 +38,14 @@ inline float floatOr(const rapidjson::Value& v, std::string_view key, float fall
 // Integers; a real number is truncated; out-of-range values give the fallback.
 inline long long intOr(const rapidjson::Value& v, std::string_view key, long long fallback = 0) {
     const rapidjson::Value* m = member(v, key);
-    if (!m) return fallback;
-    if (m->IsInt64()) return m->GetInt64();
+    if (!m)
+        return fallback;
+    if (m->IsInt64())
+        return m->GetInt64();
     if (m->IsNumber()) {
         double d = m->GetDouble();
-        if (d > -9.2e18 && d < 9.2e18) return static_cast<long long>(d);
+        if (d > -9.2e18 && d < 9.2e18)
+            return static_cast<long long>(d);
     }
     return fallback;
 }
@@ -49,9 +53,12 @@ inline long long intOr(const rapidjson::Value& v, std::string_view key, long lon
 // true/false; a number is true when non-zero.
 inline bool boolOr(const rapidjson::Value& v, std::string_view key, bool fallback = false) {
     const rapidjson::Value* m = member(v, key);
-    if (!m) return fallback;
-    if (m->IsBool()) return m->GetBool();
-    if (m->IsNumber()) return m->GetDouble() != 0;
+    if (!m)
+        return fallback;
+    if (m->IsBool())
+        return m->GetBool();
+    if (m->IsNumber())
+        return m->GetDouble() != 0;
     return fallback;
 }
 

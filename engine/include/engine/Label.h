@@ -11,7 +11,7 @@ namespace engine {
 class Font;
 
 class Label : public Sprite {
-public:
+  public:
     // Null (and reported) when no font can be loaded.
     static RefPtr<Label> create(const std::string& text, const std::string& fontName, float fontSize);
 
@@ -23,7 +23,7 @@ public:
     void draw(Renderer& renderer, const AffineTransform& world, uint8_t opacity) override;
     std::string displayName() const override { return text_; }
 
-private:
+  private:
     void remeasure();
     std::string text_;
     std::string fontName_;

@@ -6,13 +6,13 @@
 namespace engine {
 
 class Scene : public Node {
-public:
+  public:
     static RefPtr<Scene> create();
     Scene();
 };
 
 class Layer : public Node, public TouchDelegate {
-public:
+  public:
     static RefPtr<Layer> create();
     Layer();
     ~Layer() override;
@@ -35,7 +35,7 @@ public:
     void onEnter() override;
     void onExit() override;
 
-private:
+  private:
     void registerTouch();
     void unregisterTouch();
     bool touchEnabled_ = false;
@@ -46,7 +46,7 @@ private:
 
 // A layer filled with one colour.
 class LayerColor : public Layer {
-public:
+  public:
     static RefPtr<LayerColor> create(const Color4B& color);
     static RefPtr<LayerColor> create(const Color4B& color, float width, float height);
     void draw(Renderer& renderer, const AffineTransform& world, uint8_t opacity) override;

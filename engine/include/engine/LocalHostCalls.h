@@ -11,7 +11,7 @@
 namespace engine {
 
 class LocalHostCalls : public HostCalls {
-public:
+  public:
     void defineVoid(const std::string& className, const std::string& methodName, std::function<void()> fn);
     void defineBool(const std::string& className, const std::string& methodName, std::function<bool()> fn);
     void defineString(const std::string& className, const std::string& methodName,
@@ -23,7 +23,7 @@ public:
     std::unique_ptr<Method> findStaticMethod(const char* className, const char* methodName,
                                              const char* signature) override;
 
-private:
+  private:
     // Takes the text for the string shape; answers the result of the boolean shape.
     using Handler = std::function<bool(const std::string& text)>;
     using Key = std::tuple<std::string, std::string, std::string>;

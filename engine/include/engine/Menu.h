@@ -11,7 +11,7 @@
 namespace engine {
 
 class MenuItem : public Node {
-public:
+  public:
     using Callback = std::function<void(Ref* sender)>;
     MenuItem();
     void setCallback(Callback callback) { callback_ = std::move(callback); }
@@ -25,7 +25,7 @@ public:
     // The touchable area in the parent's (the menu's) space.
     Rect rect() const { return getBoundingBox(); }
 
-private:
+  private:
     Callback callback_;
     bool enabled_ = true;
     bool selected_ = false;
@@ -33,7 +33,7 @@ private:
 
 // Shows the normal image, the selected one while pressed, the disabled one when disabled.
 class MenuItemSprite : public MenuItem {
-public:
+  public:
     static RefPtr<MenuItemSprite> create(RefPtr<Node> normal, RefPtr<Node> selected, Callback callback);
     static RefPtr<MenuItemSprite> create(RefPtr<Node> normal, RefPtr<Node> selected, RefPtr<Node> disabled,
                                          Callback callback);
@@ -45,18 +45,18 @@ public:
     void setEnabled(bool enabled) override;
     std::string displayName() const override;
 
-protected:
+  protected:
     void initWithImages(RefPtr<Node> normal, RefPtr<Node> selected, RefPtr<Node> disabled, Callback callback);
     void updateImagesVisibility();
 
-private:
+  private:
     Node* normal_ = nullptr;
     Node* selectedImage_ = nullptr;
     Node* disabled_ = nullptr;
 };
 
 class MenuItemImage : public MenuItemSprite {
-public:
+  public:
     // Null when the normal picture is missing (reported); a missing selected picture falls back to
     // the normal one.
     static RefPtr<MenuItemImage> create(const std::string& normalFile, const std::string& selectedFile,
@@ -67,7 +67,7 @@ public:
 
 // Grows to 1.2 times its size while pressed and shrinks back when released.
 class MenuItemLabel : public MenuItem {
-public:
+  public:
     static RefPtr<MenuItemLabel> create(RefPtr<Node> label, Callback callback);
     Node* getLabel() const { return label_; }
     std::string displayName() const override;
@@ -75,14 +75,14 @@ public:
     void unselected() override;
     void activate() override;
 
-private:
+  private:
     void zoomTo(float scale);
     Node* label_ = nullptr;
     float originalScale_ = 1;
 };
 
 class Menu : public Layer {
-public:
+  public:
     static RefPtr<Menu> create();
     static RefPtr<Menu> create(std::initializer_list<RefPtr<MenuItem>> items);
     static RefPtr<Menu> createWithItem(RefPtr<MenuItem> item);
@@ -100,7 +100,7 @@ public:
     void onTouchCancelled(Touch* touch) override;
     void onExit() override;
 
-private:
+  private:
     MenuItem* itemForTouch(Touch* touch) const;
     bool enabled_ = true;
     RefPtr<MenuItem> selectedItem_;

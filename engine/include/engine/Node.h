@@ -21,7 +21,7 @@ inline constexpr int kNodeTagInvalid = -1;
 inline constexpr unsigned kRepeatForever = 0xfffffffeu;
 
 class Node : public Ref {
-public:
+  public:
     static RefPtr<Node> create();
     Node();
     ~Node() override;
@@ -155,12 +155,12 @@ public:
     Ref* getUserObject() const { return userObject_.get(); }
     void setUserObject(RefPtr<Ref> object) { userObject_ = std::move(object); }
 
-protected:
+  protected:
     // Children whose parent is changing can react (sprites in batch nodes check their texture).
     virtual void onAddedToParent() {}
     void sortChildrenIfNeeded() const;
 
-private:
+  private:
     void detachChild(size_t index, bool cleanup);
 
     Node* parent_ = nullptr;

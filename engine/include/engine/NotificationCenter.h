@@ -10,7 +10,7 @@ namespace engine {
 inline constexpr const char* kEventComeToForeground = "event_come_to_foreground";
 
 class NotificationCenter {
-public:
+  public:
     static NotificationCenter& instance();
     // One observer per (owner, name); adding again replaces it.
     void addObserver(const void* owner, const std::string& name, std::function<void()> callback);
@@ -18,7 +18,7 @@ public:
     void removeAllObservers(const void* owner);
     void postNotification(const std::string& name);
 
-private:
+  private:
     struct Observer {
         const void* owner;
         std::string name;

@@ -59,6 +59,7 @@ struct ParticleConfig {
 // A missing or malformed file (bad XML, not a dict, bad embedded texture data) is reported
 // (log + `missing` event naming it) and gives nothing.
 std::optional<ParticleConfig> loadParticleConfig(const std::string& fileName);
-std::optional<ParticleConfig> particleConfigFromPlist(const PlistValue& root, const std::string& nameForErrors);
+std::optional<ParticleConfig> particleConfigFromPlist(const PlistValue& root,
+                                                      const std::string& nameForErrors);
 
 }  // namespace engine

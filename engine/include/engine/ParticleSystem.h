@@ -12,7 +12,7 @@
 namespace engine {
 
 class ParticleSystem : public Node {
-public:
+  public:
     // Where live particles sit when the emitter moves: Free leaves them where they were emitted
     // (in world space), Grouped moves them with the emitter.
     enum class PositionType { Free, Grouped };
@@ -49,10 +49,10 @@ public:
     void draw(Renderer& renderer, const AffineTransform& world, uint8_t opacity) override;
     std::string displayName() const override { return name_; }
 
-private:
+  private:
     struct Particle {
-        Vec2 pos;         // relative to the emission point
-        Vec2 startPos;    // the emitter's world origin at emission (Free)
+        Vec2 pos;       // relative to the emission point
+        Vec2 startPos;  // the emitter's world origin at emission (Free)
         ParticleColor color, deltaColor;
         float size = 0, deltaSize = 0;
         float rotation = 0, deltaRotation = 0;

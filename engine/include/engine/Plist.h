@@ -13,7 +13,7 @@
 namespace engine {
 
 class PlistValue {
-public:
+  public:
     enum class Type { Dict, Array, String, Integer, Real, Bool, Data, Date };
 
     PlistValue() = default;  // an empty dict
@@ -72,7 +72,7 @@ public:
     // Items of an array or members of a dict.
     size_t size() const;
 
-private:
+  private:
     explicit PlistValue(Type t) : type_(t) {}
     struct Hash {
         using is_transparent = void;

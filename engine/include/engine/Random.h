@@ -7,16 +7,18 @@
 namespace engine {
 
 class Random {
-public:
+  public:
     static Random& instance();
     void seed(uint32_t seed) { engine_.seed(seed); }
     uint32_t next() { return static_cast<uint32_t>(engine_()); }
 
-private:
+  private:
     Random();
     std::mt19937 engine_;
 };
 
-inline uint32_t random32() { return Random::instance().next(); }
+inline uint32_t random32() {
+    return Random::instance().next();
+}
 
 }  // namespace engine

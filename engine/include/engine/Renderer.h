@@ -44,7 +44,7 @@ struct Quad {
 };
 
 class Renderer {
-public:
+  public:
     virtual ~Renderer() = default;
     // Around the quads of one frame: the frame starts cleared and ends with everything drawn.
     virtual void beginFrame() {}

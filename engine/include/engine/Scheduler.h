@@ -9,7 +9,7 @@ namespace engine {
 class Node;
 
 class Scheduler {
-public:
+  public:
     ~Scheduler();
     void scheduleUpdate(Node* target, bool paused);
     void unscheduleUpdate(Node* target);
@@ -25,7 +25,7 @@ public:
     // First every node's update(dt), then the interval callbacks that are due.
     void update(float dt);
 
-private:
+  private:
     struct Timer {
         Node* target;
         std::string key;

@@ -6,13 +6,13 @@
 namespace engine {
 
 class Settings {
-public:
+  public:
     static Settings& instance();
     void set(const std::string& key, std::string value) { values_[key] = std::move(value); }
     std::string get(const std::string& key, const std::string& fallback = {}) const;
     void clear() { values_.clear(); }
 
-private:
+  private:
     std::map<std::string, std::string> values_;
 };
 

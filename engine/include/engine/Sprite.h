@@ -10,7 +10,7 @@
 namespace engine {
 
 class Sprite : public Node {
-public:
+  public:
     // An empty sprite that shows nothing until it gets a texture or frame.
     static RefPtr<Sprite> create();
     // Null (and reported) when the picture is missing or malformed.
@@ -48,7 +48,7 @@ public:
     // The quad in local space (before the node transform), as draw() submits it.
     Quad localQuad(uint8_t opacity) const;
 
-private:
+  private:
     RefPtr<Texture2D> texture_;
     RefPtr<SpriteFrame> frame_;
     Rect rect_;
@@ -61,7 +61,7 @@ private:
 
 // Groups sprites of one texture so that they draw in one batch.
 class SpriteBatchNode : public Node {
-public:
+  public:
     static RefPtr<SpriteBatchNode> create(const std::string& textureFile, unsigned capacity = 29);
     static RefPtr<SpriteBatchNode> createWithTexture(Texture2D* texture, unsigned capacity = 29);
     Texture2D* getTexture() const { return texture_.get(); }
@@ -70,7 +70,7 @@ public:
     using Node::addChild;
     std::string displayName() const override { return texture_ ? texture_->key() : std::string(); }
 
-private:
+  private:
     RefPtr<Texture2D> texture_;
     unsigned capacity_ = 29;
 };

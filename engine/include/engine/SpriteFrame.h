@@ -10,7 +10,7 @@
 namespace engine {
 
 class SpriteFrame : public Ref {
-public:
+  public:
     static RefPtr<SpriteFrame> create(RefPtr<Texture2D> texture, const Rect& rect, bool rotated = false,
                                       Vec2 offset = {}, Size originalSize = {}, std::string name = {});
 
@@ -23,7 +23,7 @@ public:
     Size getOriginalSize() const { return originalSize_; }
     const std::string& getName() const { return name_; }
 
-private:
+  private:
     SpriteFrame() = default;
     RefPtr<Texture2D> texture_;
     Rect rect_;

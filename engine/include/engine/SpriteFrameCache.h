@@ -9,7 +9,7 @@
 namespace engine {
 
 class SpriteFrameCache {
-public:
+  public:
     static SpriteFrameCache& instance();
 
     // Loads "name.plist" and the picture its metadata names (beside the plist). Loading the same
@@ -32,7 +32,7 @@ public:
     SpriteFrame* spriteFrameByName(const std::string& name) const;
     size_t size() const { return frames_.size(); }
 
-private:
+  private:
     std::unordered_map<std::string, RefPtr<SpriteFrame>> frames_;
     std::unordered_map<std::string, std::vector<std::string>> atlases_;
 };

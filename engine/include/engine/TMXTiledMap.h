@@ -13,7 +13,7 @@
 namespace engine {
 
 class TMXLayer : public Node {
-public:
+  public:
     // textures: one per tileset of the map (null where a picture is missing or unused).
     static RefPtr<TMXLayer> create(const TmxMapData& map, const TmxLayer& layer,
                                    const std::vector<RefPtr<Texture2D>>& textures);
@@ -35,7 +35,7 @@ public:
     void draw(Renderer& renderer, const AffineTransform& world, uint8_t opacity) override;
     std::string displayName() const override { return data_.name; }
 
-private:
+  private:
     struct TilesetTexture {
         TmxTileset tileset;
         RefPtr<Texture2D> texture;
@@ -48,7 +48,7 @@ private:
 };
 
 class TMXTiledMap : public Node {
-public:
+  public:
     // Null when the map is missing or malformed (reported). Tileset pictures are looked up beside
     // the map; a missing one is reported and its tiles are not drawn.
     static RefPtr<TMXTiledMap> create(const std::string& tmxFile);
@@ -63,7 +63,7 @@ public:
     const TmxMapData& data() const { return data_; }
     std::string displayName() const override { return fileName_; }
 
-private:
+  private:
     TmxMapData data_;
     std::string fileName_;
 };

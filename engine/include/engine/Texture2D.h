@@ -13,7 +13,7 @@
 namespace engine {
 
 class Texture2D : public Ref {
-public:
+  public:
     static RefPtr<Texture2D> createWithImage(Image image, std::string key);
     ~Texture2D() override;
 
@@ -34,7 +34,7 @@ public:
     static int addDestroyedListener(DestroyedListener listener);
     static void removeDestroyedListener(int handle);
 
-private:
+  private:
     Texture2D(Image image, std::string key);
     Image image_;
     std::string key_;

@@ -9,7 +9,7 @@
 namespace engine {
 
 class TextureCache {
-public:
+  public:
     static TextureCache& instance();
     // Loads through the search paths; a missing or malformed picture is reported and gives null.
     Texture2D* addImage(const std::string& fileName);
@@ -22,7 +22,7 @@ public:
     size_t size() const { return textures_.size(); }
     std::vector<std::string> keys() const;
 
-private:
+  private:
     std::unordered_map<std::string, RefPtr<Texture2D>> textures_;
 };
 

@@ -17,7 +17,8 @@ inline constexpr uint32_t kTmxFlipHorizontal = 0x80000000u;
 inline constexpr uint32_t kTmxFlipVertical = 0x40000000u;
 inline constexpr uint32_t kTmxFlipDiagonal = 0x20000000u;
 inline constexpr uint32_t kTmxRotatedHex = 0x10000000u;
-inline constexpr uint32_t kTmxFlagMask = kTmxFlipHorizontal | kTmxFlipVertical | kTmxFlipDiagonal | kTmxRotatedHex;
+inline constexpr uint32_t kTmxFlagMask =
+    kTmxFlipHorizontal | kTmxFlipVertical | kTmxFlipDiagonal | kTmxRotatedHex;
 
 struct TmxTileset {
     std::string name;
@@ -36,7 +37,7 @@ struct TmxTileset {
 
 struct TmxLayer {
     std::string name;
-    int width = 0;   // in tiles
+    int width = 0;  // in tiles
     int height = 0;
     float opacity = 1;
     bool visible = true;

@@ -5,7 +5,7 @@ namespace engine {
 
 // One finger. Locations are design points, origin bottom-left.
 class Touch {
-public:
+  public:
     Touch(int id, Vec2 location) : id_(id), location_(location), previous_(location), start_(location) {}
     int getId() const { return id_; }
     Vec2 getLocation() const { return location_; }
@@ -17,7 +17,7 @@ public:
         location_ = location;
     }
 
-private:
+  private:
     int id_;
     Vec2 location_, previous_, start_;
 };
@@ -25,7 +25,7 @@ private:
 // What a single-touch handler implements. Answering true on began claims the touch: the handler
 // then receives its moves and its end or cancel.
 class TouchDelegate {
-public:
+  public:
     virtual ~TouchDelegate() = default;
     virtual bool onTouchBegan(Touch* touch) = 0;
     virtual void onTouchMoved(Touch* /*touch*/) {}

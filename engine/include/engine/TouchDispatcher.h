@@ -9,7 +9,7 @@
 namespace engine {
 
 class TouchDispatcher {
-public:
+  public:
     // Menus run before layers.
     static constexpr int kMenuPriority = -128;
 
@@ -28,7 +28,7 @@ public:
     void touchEnded(Touch* touch);
     void touchCancelled(Touch* touch);
 
-private:
+  private:
     enum class Phase { Moved, Ended, Cancelled };
     struct Handler {
         TouchDelegate* delegate;

@@ -13,7 +13,7 @@ namespace engine {
 
 // One value of a trace field. Raw holds ready-made JSON (a nested object or array).
 class TraceValue {
-public:
+  public:
     enum class Kind { String, Integer, Number, Bool, Raw };
     TraceValue(const char* s) : kind_(Kind::String), text_(s ? s : "") {}
     TraceValue(std::string s) : kind_(Kind::String), text_(std::move(s)) {}
@@ -34,7 +34,7 @@ public:
     }
     void appendJson(std::string& out) const;
 
-private:
+  private:
     Kind kind_;
     std::string text_;
     long long integer_ = 0;
@@ -49,7 +49,7 @@ void appendJsonString(std::string& out, std::string_view s);
 void appendJsonNumber(std::string& out, double v);
 
 class Trace {
-public:
+  public:
     using Sink = std::function<void(const std::string& line)>;
 
     static Trace& instance();
@@ -66,7 +66,7 @@ public:
     void event(std::string_view ev, std::initializer_list<TraceField> fields = {});
     void event(std::string_view ev, const std::vector<TraceField>& fields);
 
-private:
+  private:
     void write(std::string_view ev, const TraceField* begin, const TraceField* end);
     std::vector<std::pair<int, Sink>> sinks_;
     int nextId_ = 1;

@@ -5,7 +5,7 @@
 namespace engine {
 
 class TransitionScene : public Scene {
-public:
+  public:
     Scene* getInScene() const { return in_.get(); }
     Scene* getOutScene() const { return out_.get(); }
     float getDuration() const { return duration_; }
@@ -13,7 +13,7 @@ public:
     void onExit() override;
     void cleanup() override;
 
-protected:
+  protected:
     bool initWithDuration(float seconds, RefPtr<Scene> scene);
     // Called when the time is up: hands the incoming scene to the director.
     void finish();
@@ -24,14 +24,14 @@ protected:
 
 // The outgoing scene fades out while the incoming one fades in over it.
 class TransitionCrossFade : public TransitionScene {
-public:
+  public:
     static RefPtr<TransitionCrossFade> create(float seconds, RefPtr<Scene> scene);
     void onEnter() override;
     void draw(Renderer& renderer, const AffineTransform& world, uint8_t opacity) override;
     // Progress of the fade, 0 to 1.
     float progress() const;
 
-private:
+  private:
     double elapsed_ = 0;
 };
 

@@ -18,40 +18,49 @@ constexpr float kColorMax = 255.f;
 constexpr size_t kMaxBones = 1024;
 
 class ArmatureReader {
-public:
+  public:
     explicit ArmatureReader(std::string& why) : why_(why) {}
 
     std::optional<ArmatureFileData> read(std::string_view text) {
         rapidjson::Document doc;
         doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
         if (doc.HasParseError())
-            return fail(std::string("bad JSON: ") + rapidjson::GetParseError_En(doc.GetParseError()) + " at offset " +
-                        std::to_string(doc.GetErrorOffset()));
-        if (!doc.IsObject()) return fail("root is not an object");
+            return fail(std::string("bad JSON: ") + rapidjson::GetParseError_En(doc.GetParseError()) +
+                        " at offset " + std::to_string(doc.GetErrorOffset()));
+        if (!doc.IsObject())
+            return fail("root is not an object");
         ArmatureFileData file;
         file.contentScale = real(doc, "content_scale", 1);
         const Value* armatures = json::member(doc, "armature_data");
-        if (!armatures) return fail("no armature_data");
+        if (!armatures)
+            return fail("no armature_data");
         if (!forEachObject(*armatures, "armature_data", [&](const Value& a) { return armature(a, file); }))
             return std::nullopt;
         if (const Value* animations = json::member(doc, "animation_data")) {
-            if (!forEachObject(*animations, "animation_data", [&](const Value& a) { return animation(a, file); }))
+            if (!forEachObject(*animations, "animation_data",
+                               [&](const Value& a) { return animation(a, file); }))
                 return std::nullopt;
         }
-        if (!strings(doc, "config_file_path", file.configFilePaths)) return std::nullopt;
-        if (!strings(doc, "config_png_path", file.configPngPaths)) return std::nullopt;
-        if (!badNumber_.empty()) return fail("number out of range for \"" + badNumber_ + "\"");
+        if (!strings(doc, "config_file_path", file.configFilePaths))
+            return std::nullopt;
+        if (!strings(doc, "config_png_path", file.configPngPaths))
+            return std::nullopt;
+        if (!badNumber_.empty())
+            return fail("number out of range for \"" + badNumber_ + "\"");
         return file;
     }
 
-private:
+  private:
     // Calls f on each element of an array that must hold objects.
     template <class F>
     bool forEachObject(const Value& array, const char* what, F&& f) {
-        if (!array.IsArray()) return failed(std::string(what) + " is not an array");
+        if (!array.IsArray())
+            return failed(std::string(what) + " is not an array");
         for (const Value& item : array.GetArray()) {
-            if (!item.IsObject()) return failed(std::string(what) + " holds a non-object");
-            if (!f(item)) return false;
+            if (!item.IsObject())
+                return failed(std::string(what) + " holds a non-object");
+            if (!f(item))
+                return false;
         }
         return true;
     }
@@ -64,10 +73,13 @@ private:
 
     bool strings(const Value& owner, const char* key, std::vector<std::string>& out) {
         const Value* array = json::member(owner, key);
-        if (!array) return true;
-        if (!array->IsArray()) return failed(std::string(key) + " is not an array");
+        if (!array)
+            return true;
+        if (!array->IsArray())
+            return failed(std::string(key) + " is not an array");
         for (const Value& item : array->GetArray()) {
-            if (!item.IsString()) return failed(std::string(key) + " holds a non-string");
+            if (!item.IsString())
+                return failed(std::string(key) + " holds a non-string");
             out.emplace_back(item.GetString(), item.GetStringLength());
         }
         return true;
@@ -75,7 +87,8 @@ private:
 
     bool name(const Value& v, const char* what, std::string& out) {
         const Value* n = json::member(v, "name");
-        if (!n || !n->IsString()) return failed(std::string(what) + " without a name");
+        if (!n || !n->IsString())
+            return failed(std::string(what) + " without a name");
         out.assign(n->GetString(), n->GetStringLength());
         return true;
     }
@@ -93,10 +106,12 @@ private:
 
     bool armature(const Value& a, ArmatureFileData& file) {
         ArmatureData data;
-        if (!name(a, "armature", data.name)) return false;
+        if (!name(a, "armature", data.name))
+            return false;
         bool ok = forEachOptional(a, "bone_data", [&](const Value& b) {
             ArmatureBoneData bone;
-            if (!name(b, "bone", bone.name)) return false;
+            if (!name(b, "bone", bone.name))
+                return false;
             bone.parent = json::stringOr(b, "parent");
             bone.transform = transform(b);
             bone.z = whole(b, "z");
@@ -104,28 +119,34 @@ private:
                 ArmatureDisplayData display;
                 display.name = json::stringOr(d, "name");
                 display.displayType = whole(d, "displayType");
-                if (const Value* skins = json::arrayAt(d, "skin_data"); skins && !skins->Empty() && (*skins)[0].IsObject())
+                if (const Value* skins = json::arrayAt(d, "skin_data");
+                    skins && !skins->Empty() && (*skins)[0].IsObject())
                     display.skin = transform((*skins)[0]);
                 bone.displays.push_back(std::move(display));
                 return true;
             });
-            if (!displaysOk) return false;
+            if (!displaysOk)
+                return false;
             data.bones.push_back(std::move(bone));
             return true;
         });
-        if (!ok) return false;
+        if (!ok)
+            return false;
         if (data.bones.size() > kMaxBones)
-            return failed("armature \"" + data.name + "\" has " + std::to_string(data.bones.size()) + " bones");
+            return failed("armature \"" + data.name + "\" has " + std::to_string(data.bones.size()) +
+                          " bones");
         file.armatures.push_back(std::move(data));
         return true;
     }
 
     bool animation(const Value& a, ArmatureFileData& file) {
         ArmatureAnimationData data;
-        if (!name(a, "animation", data.name)) return false;
+        if (!name(a, "animation", data.name))
+            return false;
         bool ok = forEachOptional(a, "mov_data", [&](const Value& m) {
             ArmatureMovementData mov;
-            if (!name(m, "movement", mov.name)) return false;
+            if (!name(m, "movement", mov.name))
+                return false;
             mov.duration = whole(m, "dr");
             mov.loop = json::boolOr(m, "lp", true);
             mov.durationTo = whole(m, "to");
@@ -134,7 +155,8 @@ private:
             mov.scale = real(m, "sc", 1);
             bool bonesOk = forEachOptional(m, "mov_bone_data", [&](const Value& mb) {
                 ArmatureMovementBoneData bone;
-                if (!name(mb, "movement bone", bone.name)) return false;
+                if (!name(mb, "movement bone", bone.name))
+                    return false;
                 bone.delay = real(mb, "dl");
                 bone.scale = real(mb, "sc", 1);
                 int nextIndex = 0;
@@ -145,22 +167,26 @@ private:
                         static_cast<long long>(last.frameIndex) + last.duration, INT_MIN, INT_MAX));
                     return true;
                 });
-                if (!framesOk) return false;
+                if (!framesOk)
+                    return false;
                 mov.bones.push_back(std::move(bone));
                 return true;
             });
-            if (!bonesOk) return false;
+            if (!bonesOk)
+                return false;
             data.movements.push_back(std::move(mov));
             return true;
         });
-        if (!ok) return false;
+        if (!ok)
+            return false;
         file.animations.push_back(std::move(data));
         return true;
     }
 
     int easing(const Value& v) {
         // Newer exports write "twE", older ones "tweenEasing".
-        if (const Value* e = json::member(v, "twE"); e && e->IsNumber()) return whole(v, "twE");
+        if (const Value* e = json::member(v, "twE"); e && e->IsNumber())
+            return whole(v, "twE");
         return whole(v, "tweenEasing", kArmatureEaseLinear);
     }
 
@@ -193,7 +219,8 @@ private:
     }
     int whole(const Value& v, std::string_view key, int fallback = 0) {
         const Value* m = json::member(v, key);
-        if (!m || !m->IsNumber()) return fallback;
+        if (!m || !m->IsNumber())
+            return fallback;
         const double d = m->GetDouble();
         if (!(d >= INT_MIN && d <= INT_MAX)) {
             noteBad(key);
@@ -202,7 +229,8 @@ private:
         return static_cast<int>(json::intOr(v, key, fallback));
     }
     void noteBad(std::string_view key) {
-        if (badNumber_.empty()) badNumber_ = key;
+        if (badNumber_.empty())
+            badNumber_ = key;
     }
 
     bool failed(std::string reason) {
@@ -221,22 +249,34 @@ private:
 template <class T>
 const T* byName(const std::vector<T>& items, std::string_view name) {
     for (const auto& item : items)
-        if (item.name == name) return &item;
+        if (item.name == name)
+            return &item;
     return nullptr;
 }
 
 }  // namespace
 
-const ArmatureBoneData* ArmatureData::bone(std::string_view n) const { return byName(bones, n); }
-const ArmatureMovementBoneData* ArmatureMovementData::bone(std::string_view n) const { return byName(bones, n); }
-const ArmatureMovementData* ArmatureAnimationData::movement(std::string_view n) const { return byName(movements, n); }
-const ArmatureData* ArmatureFileData::armature(std::string_view n) const { return byName(armatures, n); }
-const ArmatureAnimationData* ArmatureFileData::animation(std::string_view n) const { return byName(animations, n); }
+const ArmatureBoneData* ArmatureData::bone(std::string_view n) const {
+    return byName(bones, n);
+}
+const ArmatureMovementBoneData* ArmatureMovementData::bone(std::string_view n) const {
+    return byName(bones, n);
+}
+const ArmatureMovementData* ArmatureAnimationData::movement(std::string_view n) const {
+    return byName(movements, n);
+}
+const ArmatureData* ArmatureFileData::armature(std::string_view n) const {
+    return byName(armatures, n);
+}
+const ArmatureAnimationData* ArmatureFileData::animation(std::string_view n) const {
+    return byName(animations, n);
+}
 
 std::optional<ArmatureFileData> parseArmatureJson(std::string_view json, const std::string& nameForErrors) {
     std::string why;
     auto data = ArmatureReader(why).read(json);
-    if (!data) reportMissing(nameForErrors, why);
+    if (!data)
+        reportMissing(nameForErrors, why);
     return data;
 }
 

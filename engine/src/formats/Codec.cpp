@@ -2,8 +2,8 @@
 
 #include <zlib.h>
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <climits>
 
 namespace engine {
@@ -18,11 +18,14 @@ constexpr size_t kInflateChunk = 64 * 1024;
 std::array<int8_t, 256> makeBase64Table() {
     std::array<int8_t, 256> table{};
     table.fill(-1);
-    for (int i = 0; i < 64; ++i) table[static_cast<unsigned char>(kBase64Alphabet[i])] = static_cast<int8_t>(i);
+    for (int i = 0; i < 64; ++i)
+        table[static_cast<unsigned char>(kBase64Alphabet[i])] = static_cast<int8_t>(i);
     return table;
 }
 
-bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+bool isSpace(char c) {
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
 
 }  // namespace
 
@@ -35,7 +38,8 @@ std::optional<std::vector<uint8_t>> base64Decode(std::string_view text, std::str
     size_t symbols = 0;
     size_t padding = 0;
     for (char c : text) {
-        if (isSpace(c)) continue;
+        if (isSpace(c))
+            continue;
         if (c == '=') {
             ++padding;
             continue;
@@ -79,7 +83,8 @@ std::string base64Encode(std::span<const uint8_t> bytes) {
     size_t rest = bytes.size() - i;
     if (rest) {
         uint32_t v = uint32_t{bytes[i]} << 16;
-        if (rest == 2) v |= uint32_t{bytes[i + 1]} << 8;
+        if (rest == 2)
+            v |= uint32_t{bytes[i + 1]} << 8;
         out += kBase64Alphabet[(v >> 18) & 63];
         out += kBase64Alphabet[(v >> 12) & 63];
         out += rest == 2 ? kBase64Alphabet[(v >> 6) & 63] : '=';
@@ -89,8 +94,10 @@ std::string base64Encode(std::span<const uint8_t> bytes) {
 }
 
 bool looksCompressed(std::span<const uint8_t> data) {
-    if (data.size() < 2) return false;
-    if (data[0] == 0x1F && data[1] == 0x8B) return true;
+    if (data.size() < 2)
+        return false;
+    if (data[0] == 0x1F && data[1] == 0x8B)
+        return true;
     // zlib: deflate method, and the header checksum holds.
     return (data[0] & 0x0F) == 8 && ((uint32_t{data[0]} << 8) | data[1]) % 31 == 0;
 }
@@ -128,12 +135,15 @@ std::optional<std::vector<uint8_t>> inflateBytes(std::span<const uint8_t> data, 
                 zs.next_out = &probe;
                 zs.avail_out = 1;
                 int rc = inflate(&zs, Z_NO_FLUSH);
-                if (rc == Z_STREAM_END && zs.avail_out == 1) break;
-                if (rc == Z_BUF_ERROR && zs.avail_in == 0) return fail("compressed stream is cut short");
+                if (rc == Z_STREAM_END && zs.avail_out == 1)
+                    break;
+                if (rc == Z_BUF_ERROR && zs.avail_in == 0)
+                    return fail("compressed stream is cut short");
                 if (rc == Z_OK || rc == Z_STREAM_END || rc == Z_BUF_ERROR)
                     return fail(expectedSize ? "compressed stream is longer than its declared size"
                                              : "compressed stream is too large");
-                return fail(std::string("corrupt compressed stream") + (zs.msg ? std::string(": ") + zs.msg : ""));
+                return fail(std::string("corrupt compressed stream") +
+                            (zs.msg ? std::string(": ") + zs.msg : ""));
             }
             out.resize(std::min(limit, out.size() * 2));
         }
@@ -141,9 +151,11 @@ std::optional<std::vector<uint8_t>> inflateBytes(std::span<const uint8_t> data, 
         zs.avail_out = static_cast<uInt>(out.size() - produced);
         int rc = inflate(&zs, Z_NO_FLUSH);
         produced = out.size() - zs.avail_out;
-        if (rc == Z_STREAM_END) break;
+        if (rc == Z_STREAM_END)
+            break;
         if (rc == Z_OK || rc == Z_BUF_ERROR) {
-            if (zs.avail_in == 0 && zs.avail_out != 0) return fail("compressed stream is cut short");
+            if (zs.avail_in == 0 && zs.avail_out != 0)
+                return fail("compressed stream is cut short");
             continue;
         }
         return fail(std::string("corrupt compressed stream") + (zs.msg ? std::string(": ") + zs.msg : ""));

@@ -1,5 +1,7 @@
 #include "engine/Font.h"
 
+#include <ft2build.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -10,8 +12,6 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Trace.h"
-
-#include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
 
@@ -55,9 +55,11 @@ bool endsWith(std::string_view s, std::string_view suffix) {
 
 std::optional<std::vector<uint8_t>> readSystemFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
+    if (!in)
+        return std::nullopt;
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
+    if (in.bad())
+        return std::nullopt;
     return bytes;
 }
 
@@ -72,7 +74,9 @@ std::vector<std::u32string> splitLines(std::string_view utf8) {
     return lines;
 }
 
-float clampSize(float px) { return std::clamp(px, 0.f, kMaxPixelSize); }
+float clampSize(float px) {
+    return std::clamp(px, 0.f, kMaxPixelSize);
+}
 
 // One FreeType library for the process; faces are used from the main thread only.
 FT_Library freeType() {
@@ -94,7 +98,8 @@ struct Font::Face {
     Face(const Face&) = delete;
     Face& operator=(const Face&) = delete;
     ~Face() {
-        if (face) FT_Done_Face(face);
+        if (face)
+            FT_Done_Face(face);
     }
 
     // Pixels per font unit for text whose ascent-to-descent height is px.
@@ -104,14 +109,17 @@ struct Font::Face {
 
     float advanceUnits(FT_UInt glyph) const {
         FT_Fixed advance = 0;
-        if (FT_Get_Advance(face, glyph, FT_LOAD_NO_SCALE, &advance) != 0) return 0;
+        if (FT_Get_Advance(face, glyph, FT_LOAD_NO_SCALE, &advance) != 0)
+            return 0;
         return static_cast<float>(advance);
     }
 
     float kerningUnits(FT_UInt previous, FT_UInt glyph) const {
-        if (!previous || !FT_HAS_KERNING(face)) return 0;
+        if (!previous || !FT_HAS_KERNING(face))
+            return 0;
         FT_Vector delta{};
-        if (FT_Get_Kerning(face, previous, glyph, FT_KERNING_UNSCALED, &delta) != 0) return 0;
+        if (FT_Get_Kerning(face, previous, glyph, FT_KERNING_UNSCALED, &delta) != 0)
+            return 0;
         return static_cast<float>(delta.x);
     }
 
@@ -138,13 +146,18 @@ struct Font::Face {
     const FT_Bitmap* render(FT_UInt glyph, float shiftX, float shiftY) const {
         FT_Vector delta{static_cast<FT_Pos>(shiftX * 64), static_cast<FT_Pos>(-shiftY * 64)};
         FT_Set_Transform(face, nullptr, &delta);
-        if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return nullptr;
+        if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0)
+            return nullptr;
         const FT_GlyphSlot slot = face->glyph;
-        if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return nullptr;
-        if (slot->metrics.width / 64 > kMaxTextSide || slot->metrics.height / 64 > kMaxTextSide) return nullptr;
-        if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return nullptr;
+        if (slot->format != FT_GLYPH_FORMAT_OUTLINE)
+            return nullptr;
+        if (slot->metrics.width / 64 > kMaxTextSide || slot->metrics.height / 64 > kMaxTextSide)
+            return nullptr;
+        if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0)
+            return nullptr;
         const FT_Bitmap& bitmap = slot->bitmap;
-        if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY || !bitmap.buffer || bitmap.pitch < static_cast<int>(bitmap.width))
+        if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY || !bitmap.buffer ||
+            bitmap.pitch < static_cast<int>(bitmap.width))
             return nullptr;
         return &bitmap;
     }
@@ -180,7 +193,8 @@ std::vector<char32_t> decodeUtf8(std::string_view text) {
         bool ok = i + static_cast<size_t>(extra) < text.size();
         for (int k = 1; ok && k <= extra; ++k) {
             unsigned char cc = static_cast<unsigned char>(text[i + k]);
-            if ((cc & 0xC0) != 0x80) ok = false;
+            if ((cc & 0xC0) != 0x80)
+                ok = false;
             cp = (cp << 6) | (cc & 0x3F);
         }
         if (!ok || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
@@ -212,7 +226,8 @@ std::shared_ptr<const Font> Font::load(const std::string& fileName, std::string&
     auto bytes = FileUtils::instance().readFile(fileName);
     if (!bytes) {
         size_t slash = fileName.find_last_of('/');
-        bytes = readSystemFile(kSystemFontFolder + fileName.substr(slash == std::string::npos ? 0 : slash + 1));
+        bytes =
+            readSystemFile(kSystemFontFolder + fileName.substr(slash == std::string::npos ? 0 : slash + 1));
     }
     if (!bytes) {
         why = "font file not found";
@@ -282,7 +297,8 @@ std::string fileForName(const std::string& fontName) {
 std::shared_ptr<const Font> Font::forName(const std::string& fontName) {
     std::string file = fileForName(fontName);
     auto& fonts = cache();
-    if (auto it = fonts.find(file); it != fonts.end()) return it->second;
+    if (auto it = fonts.find(file); it != fonts.end())
+        return it->second;
     std::string why;
     auto font = load(file, why);
     if (!font) {
@@ -299,7 +315,8 @@ float Font::lineHeight(float pixelSize) const {
 }
 
 TextSize Font::measure(std::string_view utf8, float pixelSize) const {
-    if (utf8.empty()) return {};
+    if (utf8.empty())
+        return {};
     float px = clampSize(pixelSize);
     float scale = face_->scale(px);
     auto lines = splitLines(utf8);
@@ -313,22 +330,27 @@ AlphaBitmap Font::rasterizeAlpha(std::string_view utf8, float pixelSize, TextAli
     float px = clampSize(pixelSize);
     TextSize size = measure(utf8, px);
     AlphaBitmap out;
-    out.width = std::clamp(static_cast<int>(std::ceil(std::min(size.width, float(kMaxTextSide)))), 1, kMaxTextSide);
-    out.height = std::clamp(static_cast<int>(std::ceil(std::min(size.height, float(kMaxTextSide)))), 1, kMaxTextSide);
+    out.width =
+        std::clamp(static_cast<int>(std::ceil(std::min(size.width, float(kMaxTextSide)))), 1, kMaxTextSide);
+    out.height =
+        std::clamp(static_cast<int>(std::ceil(std::min(size.height, float(kMaxTextSide)))), 1, kMaxTextSide);
     out.alpha.assign(static_cast<size_t>(out.width) * out.height, 0);
-    if (utf8.empty()) return out;
+    if (utf8.empty())
+        return out;
     const float scale = face_->scale(px);
-    if (!face_->setScale(scale)) return out;
+    if (!face_->setScale(scale))
+        return out;
     const float lineStep = lineHeight(px);
     const auto lines = splitLines(utf8);
     for (size_t li = 0; li < lines.size(); ++li) {
         const auto& line = lines[li];
         float lineW = face_->lineWidth(line, scale);
-        float x = align == TextAlign::Left ? 0.f
+        float x = align == TextAlign::Left     ? 0.f
                   : align == TextAlign::Center ? (size.width - lineW) / 2
                                                : size.width - lineW;
         const float baseline = static_cast<float>(li) * lineStep + scale * static_cast<float>(face_->ascent);
-        if (baseline - lineStep > static_cast<float>(out.height)) break;
+        if (baseline - lineStep > static_cast<float>(out.height))
+            break;
         FT_UInt previous = 0;
         for (char32_t c : line) {
             FT_UInt glyph = face_->glyphFor(c);
@@ -336,19 +358,24 @@ AlphaBitmap Font::rasterizeAlpha(std::string_view utf8, float pixelSize, TextAli
             previous = glyph;
             const float penX = x;
             x += scale * face_->advanceUnits(glyph);
-            if (penX > static_cast<float>(out.width)) break;
-            const FT_Bitmap* bitmap = face_->render(glyph, penX - std::floor(penX), baseline - std::floor(baseline));
-            if (!bitmap) continue;
+            if (penX > static_cast<float>(out.width))
+                break;
+            const FT_Bitmap* bitmap =
+                face_->render(glyph, penX - std::floor(penX), baseline - std::floor(baseline));
+            if (!bitmap)
+                continue;
             const int ox = static_cast<int>(std::floor(penX)) + face_->face->glyph->bitmap_left;
             const int oy = static_cast<int>(std::floor(baseline)) - face_->face->glyph->bitmap_top;
             const int gw = static_cast<int>(bitmap->width), gh = static_cast<int>(bitmap->rows);
             for (int gy = 0; gy < gh; ++gy) {
                 int ty = oy + gy;
-                if (ty < 0 || ty >= out.height) continue;
+                if (ty < 0 || ty >= out.height)
+                    continue;
                 const uint8_t* row = bitmap->buffer + static_cast<size_t>(gy) * bitmap->pitch;
                 for (int gx = 0; gx < gw; ++gx) {
                     int tx = ox + gx;
-                    if (tx < 0 || tx >= out.width) continue;
+                    if (tx < 0 || tx >= out.width)
+                        continue;
                     uint8_t& dst = out.alpha[static_cast<size_t>(ty) * out.width + tx];
                     dst = std::max(dst, row[gx]);
                 }

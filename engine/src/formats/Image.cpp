@@ -1,13 +1,13 @@
 #include "engine/Image.h"
 
+#include <spng.h>
+
 #include <cstring>
 #include <string_view>
 
 #include "engine/Codec.h"
 #include "engine/FileUtils.h"
 #include "engine/Trace.h"
-
-#include <spng.h>
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
@@ -61,7 +61,8 @@ constexpr FormatInfo kFormats[] = {
 
 const FormatInfo& infoFor(PvrPixelFormat format) {
     for (const auto& f : kFormats)
-        if (f.format == format) return f;
+        if (f.format == format)
+            return f;
     return kFormats[2];
 }
 
@@ -77,11 +78,15 @@ uint64_t v3Code(const FormatInfo& f) {
 uint32_t readLe32(const uint8_t* p) {
     return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
 }
-uint64_t readLe64(const uint8_t* p) { return uint64_t{readLe32(p)} | (uint64_t{readLe32(p + 4)} << 32); }
+uint64_t readLe64(const uint8_t* p) {
+    return uint64_t{readLe32(p)} | (uint64_t{readLe32(p + 4)} << 32);
+}
 uint32_t readBe32(const uint8_t* p) {
     return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
 }
-uint16_t readBe16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
+uint16_t readBe16(const uint8_t* p) {
+    return static_cast<uint16_t>((p[0] << 8) | p[1]);
+}
 
 void putLe32(std::vector<uint8_t>& out, uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
@@ -95,8 +100,10 @@ void putBe(std::vector<uint8_t>& out, uint32_t v, int bytes) {
 }
 
 uint8_t expand(uint32_t v, int bits) {
-    if (bits == 0) return 0;
-    if (bits >= 8) return static_cast<uint8_t>(v);
+    if (bits == 0)
+        return 0;
+    if (bits >= 8)
+        return static_cast<uint8_t>(v);
     uint32_t maxv = (1u << bits) - 1;
     return static_cast<uint8_t>((v * 255 + maxv / 2) / maxv);
 }
@@ -112,14 +119,25 @@ void storePixel(const FormatInfo& f, const uint8_t* channelValues, uint8_t* dst)
     for (int i = 0; i < 4 && f.v3Channels[i]; ++i) {
         uint8_t v = channelValues[i];
         switch (f.v3Channels[i]) {
-            case 'r': r = v; break;
-            case 'g': g = v; break;
-            case 'b': b = v; break;
-            case 'a': a = v; break;
-            case 'l': r = g = b = v; break;
+            case 'r':
+                r = v;
+                break;
+            case 'g':
+                g = v;
+                break;
+            case 'b':
+                b = v;
+                break;
+            case 'a':
+                a = v;
+                break;
+            case 'l':
+                r = g = b = v;
+                break;
         }
     }
-    if (f.format == PvrPixelFormat::A8) r = g = b = 255;
+    if (f.format == PvrPixelFormat::A8)
+        r = g = b = 255;
     dst[0] = r;
     dst[1] = g;
     dst[2] = b;
@@ -128,11 +146,14 @@ void storePixel(const FormatInfo& f, const uint8_t* channelValues, uint8_t* dst)
 
 bool isPacked(const FormatInfo& f) {
     for (int i = 0; i < 4 && f.v3Channels[i]; ++i)
-        if (f.v3Bits[i] != 8) return true;
+        if (f.v3Bits[i] != 8)
+            return true;
     return false;
 }
 
-int channelCount(const FormatInfo& f) { return static_cast<int>(std::strlen(f.v3Channels)); }
+int channelCount(const FormatInfo& f) {
+    return static_cast<int>(std::strlen(f.v3Channels));
+}
 
 Image convertPixels(const FormatInfo& f, int width, int height, const uint8_t* src) {
     Image img;
@@ -171,11 +192,13 @@ bool dimensionsOk(uint32_t width, uint32_t height, std::string& why) {
 
 std::optional<Image> decodePvrPixels(const FormatInfo& f, uint32_t width, uint32_t height,
                                      std::span<const uint8_t> bytes, size_t dataOffset, std::string& why) {
-    if (!dimensionsOk(width, height, why)) return std::nullopt;
+    if (!dimensionsOk(width, height, why))
+        return std::nullopt;
     size_t need = static_cast<size_t>(width) * height * f.bytesPerPixel;
     if (dataOffset > bytes.size() || bytes.size() - dataOffset < need) {
-        why = "PVR pixel data truncated (" + std::to_string(bytes.size() - std::min(dataOffset, bytes.size())) +
-              " of " + std::to_string(need) + " bytes)";
+        why = "PVR pixel data truncated (" +
+              std::to_string(bytes.size() - std::min(dataOffset, bytes.size())) + " of " +
+              std::to_string(need) + " bytes)";
         return std::nullopt;
     }
     return convertPixels(f, static_cast<int>(width), static_cast<int>(height), bytes.data() + dataOffset);
@@ -193,10 +216,12 @@ std::optional<Image> decodePvr3(std::span<const uint8_t> bytes, std::string& why
     uint32_t metadataSize = readLe32(h + 48);
     const FormatInfo* format = nullptr;
     for (const auto& f : kFormats)
-        if (v3Code(f) == pixelFormat) format = &f;
+        if (v3Code(f) == pixelFormat)
+            format = &f;
     if (!format) {
-        why = (pixelFormat >> 32) == 0 ? "compressed PVR pixel format " + std::to_string(pixelFormat) + " not supported"
-                                       : "PVR pixel format not supported";
+        why = (pixelFormat >> 32) == 0
+                  ? "compressed PVR pixel format " + std::to_string(pixelFormat) + " not supported"
+                  : "PVR pixel format not supported";
         return std::nullopt;
     }
     return decodePvrPixels(*format, width, height, bytes, kPvrHeaderSize + size_t{metadataSize}, why);
@@ -214,7 +239,8 @@ std::optional<Image> decodePvr2(std::span<const uint8_t> bytes, std::string& why
     uint32_t code = readLe32(h + 16) & kPvr2FormatMask;
     const FormatInfo* format = nullptr;
     for (const auto& f : kFormats)
-        if (f.v2Code == code) format = &f;
+        if (f.v2Code == code)
+            format = &f;
     if (!format) {
         why = "PVR pixel format " + std::to_string(code) + " not supported";
         return std::nullopt;
@@ -226,14 +252,18 @@ std::optional<Image> decodePvr2(std::span<const uint8_t> bytes, std::string& why
     return decodePvrPixels(*format, width, height, bytes, headerLength, why);
 }
 
-bool isPvr3(std::span<const uint8_t> b) { return b.size() >= 4 && readLe32(b.data()) == kPvr3Magic; }
+bool isPvr3(std::span<const uint8_t> b) {
+    return b.size() >= 4 && readLe32(b.data()) == kPvr3Magic;
+}
 bool isPvr2(std::span<const uint8_t> b) {
     return b.size() >= kPvr2TagOffset + 4 && readLe32(b.data() + kPvr2TagOffset) == kPvr2Tag;
 }
 
 std::optional<Image> decodePvr(std::span<const uint8_t> bytes, std::string& why) {
-    if (isPvr3(bytes)) return decodePvr3(bytes, why);
-    if (isPvr2(bytes)) return decodePvr2(bytes, why);
+    if (isPvr3(bytes))
+        return decodePvr3(bytes, why);
+    if (isPvr2(bytes))
+        return decodePvr2(bytes, why);
     why = "CCZ payload is not a PVR texture";
     return std::nullopt;
 }
@@ -294,7 +324,8 @@ struct SpngContext {
 };
 
 bool spngFailed(int code, const char* what, std::string& why) {
-    if (code == 0) return false;
+    if (code == 0)
+        return false;
     why = std::string(what) + " (" + spng_strerror(code) + ")";
     return true;
 }
@@ -303,10 +334,17 @@ bool spngFailed(int code, const char* what, std::string& why) {
 uint64_t rawScanlineBytes(const spng_ihdr& ihdr) {
     int channels = 1;
     switch (ihdr.color_type) {
-        case SPNG_COLOR_TYPE_TRUECOLOR: channels = 3; break;
-        case SPNG_COLOR_TYPE_GRAYSCALE_ALPHA: channels = 2; break;
-        case SPNG_COLOR_TYPE_TRUECOLOR_ALPHA: channels = 4; break;
-        default: break;
+        case SPNG_COLOR_TYPE_TRUECOLOR:
+            channels = 3;
+            break;
+        case SPNG_COLOR_TYPE_GRAYSCALE_ALPHA:
+            channels = 2;
+            break;
+        case SPNG_COLOR_TYPE_TRUECOLOR_ALPHA:
+            channels = 4;
+            break;
+        default:
+            break;
     }
     uint64_t rowBits = uint64_t{ihdr.width} * channels * ihdr.bit_depth;
     return uint64_t{ihdr.height} * (1 + (rowBits + 7) / 8);
@@ -323,8 +361,10 @@ std::optional<Image> decodePng(std::span<const uint8_t> bytes, std::string& why)
     if (spngFailed(spng_set_png_buffer(png.ctx, bytes.data(), bytes.size()), "not a picture", why))
         return std::nullopt;
     spng_ihdr ihdr{};
-    if (spngFailed(spng_get_ihdr(png.ctx, &ihdr), "not a picture", why)) return std::nullopt;
-    if (!dimensionsOk(ihdr.width, ihdr.height, why)) return std::nullopt;
+    if (spngFailed(spng_get_ihdr(png.ctx, &ihdr), "not a picture", why))
+        return std::nullopt;
+    if (!dimensionsOk(ihdr.width, ihdr.height, why))
+        return std::nullopt;
     if (rawScanlineBytes(ihdr) > uint64_t{bytes.size()} * kMaxDeflateRatio) {
         why = "picture of " + std::to_string(ihdr.width) + "x" + std::to_string(ihdr.height) +
               " is larger than its PNG data can hold";
@@ -346,10 +386,13 @@ std::optional<Image> decodePng(std::span<const uint8_t> bytes, std::string& why)
 }  // namespace
 
 uint32_t Image::pixel(int x, int y) const {
-    if (x < 0 || y < 0 || x >= width || y >= height) return 0;
+    if (x < 0 || y < 0 || x >= width || y >= height)
+        return 0;
     size_t i = (static_cast<size_t>(y) * width + x) * 4;
-    if (i + 3 >= rgba.size()) return 0;
-    return (uint32_t{rgba[i]} << 24) | (uint32_t{rgba[i + 1]} << 16) | (uint32_t{rgba[i + 2]} << 8) | rgba[i + 3];
+    if (i + 3 >= rgba.size())
+        return 0;
+    return (uint32_t{rgba[i]} << 24) | (uint32_t{rgba[i + 1]} << 16) | (uint32_t{rgba[i + 2]} << 8) |
+           rgba[i + 3];
 }
 
 std::optional<Image> decodeImage(std::span<const uint8_t> bytes, std::string& why) {
@@ -357,16 +400,20 @@ std::optional<Image> decodeImage(std::span<const uint8_t> bytes, std::string& wh
         why = "empty file";
         return std::nullopt;
     }
-    if (startsWith(bytes, "CCZ!") || startsWith(bytes, "CCZp")) return decodeCcz(bytes, why);
-    if (isPvr3(bytes)) return decodePvr3(bytes, why);
-    if (isPvr2(bytes)) return decodePvr2(bytes, why);
+    if (startsWith(bytes, "CCZ!") || startsWith(bytes, "CCZp"))
+        return decodeCcz(bytes, why);
+    if (isPvr3(bytes))
+        return decodePvr3(bytes, why);
+    if (isPvr2(bytes))
+        return decodePvr2(bytes, why);
     return decodePng(bytes, why);
 }
 
 std::optional<Image> decodeImage(std::span<const uint8_t> bytes, const std::string& nameForErrors) {
     std::string why;
     auto img = decodeImage(bytes, why);
-    if (!img) reportMissing(nameForErrors, why);
+    if (!img)
+        reportMissing(nameForErrors, why);
     return img;
 }
 
@@ -429,11 +476,21 @@ std::vector<uint8_t> encodePvr(const Image& image, PvrPixelFormat format, PvrVer
         uint8_t values[4] = {};
         for (int c = 0; c < channels; ++c) {
             switch (f.v3Channels[c]) {
-                case 'r': values[c] = p[0]; break;
-                case 'g': values[c] = p[1]; break;
-                case 'b': values[c] = p[2]; break;
-                case 'a': values[c] = p[3]; break;
-                case 'l': values[c] = static_cast<uint8_t>((p[0] * 299 + p[1] * 587 + p[2] * 114) / 1000); break;
+                case 'r':
+                    values[c] = p[0];
+                    break;
+                case 'g':
+                    values[c] = p[1];
+                    break;
+                case 'b':
+                    values[c] = p[2];
+                    break;
+                case 'a':
+                    values[c] = p[3];
+                    break;
+                case 'l':
+                    values[c] = static_cast<uint8_t>((p[0] * 299 + p[1] * 587 + p[2] * 114) / 1000);
+                    break;
             }
         }
         if (packed) {

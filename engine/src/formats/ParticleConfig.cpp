@@ -17,11 +17,13 @@ ParticleColor colorFor(const PlistValue& d, const std::string& prefix) {
 
 std::optional<Image> embeddedImage(const std::string& text, std::string& why) {
     auto raw = base64Decode(text, why);
-    if (!raw) return std::nullopt;
+    if (!raw)
+        return std::nullopt;
     std::vector<uint8_t> bytes;
     if (looksCompressed(*raw)) {
         auto inflated = inflateBytes(*raw, why);
-        if (!inflated) return std::nullopt;
+        if (!inflated)
+            return std::nullopt;
         bytes = std::move(*inflated);
     } else {
         bytes = std::move(*raw);
@@ -48,7 +50,8 @@ std::optional<ParticleConfig> particleConfigFromPlist(const PlistValue& d, const
     if (wanted > ParticleConfig::kMaxParticles)
         log("particle file %s asks for %lld particles; using %d", nameForErrors.c_str(), wanted,
             ParticleConfig::kMaxParticles);
-    c.maxParticles = static_cast<int>(std::clamp(wanted, 0LL, static_cast<long long>(ParticleConfig::kMaxParticles)));
+    c.maxParticles =
+        static_cast<int>(std::clamp(wanted, 0LL, static_cast<long long>(ParticleConfig::kMaxParticles)));
     c.angle = d.floatFor("angle");
     c.angleVariance = d.floatFor("angleVariance");
     c.lifespan = d.floatFor("particleLifespan");
@@ -86,7 +89,8 @@ std::optional<ParticleConfig> particleConfigFromPlist(const PlistValue& d, const
     c.rotatePerSecond = d.floatFor("rotatePerSecond");
     c.rotatePerSecondVariance = d.floatFor("rotatePerSecondVariance");
     c.blendSource = static_cast<int>(d.intFor("blendFuncSource", ParticleConfig::kGlOne));
-    c.blendDestination = static_cast<int>(d.intFor("blendFuncDestination", ParticleConfig::kGlOneMinusSrcAlpha));
+    c.blendDestination =
+        static_cast<int>(d.intFor("blendFuncDestination", ParticleConfig::kGlOneMinusSrcAlpha));
     c.textureFileName = d.stringFor("textureFileName");
     std::string data = d.stringFor("textureImageData");
     if (!data.empty()) {
@@ -102,7 +106,8 @@ std::optional<ParticleConfig> particleConfigFromPlist(const PlistValue& d, const
 
 std::optional<ParticleConfig> loadParticleConfig(const std::string& fileName) {
     auto root = loadPlist(fileName);
-    if (!root) return std::nullopt;
+    if (!root)
+        return std::nullopt;
     return particleConfigFromPlist(*root, fileName);
 }
 

@@ -1,12 +1,11 @@
 #include "engine/TmxMap.h"
 
-#include <pugixml.hpp>
-
 #include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <pugixml.hpp>
 
 #include "engine/Codec.h"
 #include "engine/FileUtils.h"
@@ -23,7 +22,9 @@ constexpr int kMaxTileSide = 4096;
 constexpr long long kMaxMapSidePixels = 1LL << 20;
 constexpr int kMaxTilesetColumns = 1 << 16;
 
-bool sideOk(long long tiles, long long tileSide) { return tiles * tileSide <= kMaxMapSidePixels; }
+bool sideOk(long long tiles, long long tileSide) {
+    return tiles * tileSide <= kMaxMapSidePixels;
+}
 
 std::string folderOf(const std::string& name) {
     size_t slash = name.find_last_of('/');
@@ -49,41 +50,48 @@ TmxProperties readProperties(const pugi::xml_node& owner) {
 }
 
 class TmxReader {
-public:
+  public:
     TmxReader(std::string fileName, std::string& why) : fileName_(std::move(fileName)), why_(why) {}
 
     std::optional<TmxMapData> read(std::string_view xml) {
         pugi::xml_document doc;
         pugi::xml_parse_result parsed = doc.load_buffer(xml.data(), xml.size());
-        if (!parsed) return fail(std::string("bad XML: ") + parsed.description() + " at offset " +
-                                 std::to_string(parsed.offset));
+        if (!parsed)
+            return fail(std::string("bad XML: ") + parsed.description() + " at offset " +
+                        std::to_string(parsed.offset));
         pugi::xml_node mapNode = doc.child("map");
-        if (!mapNode) return fail("no <map> element");
+        if (!mapNode)
+            return fail("no <map> element");
         TmxMapData map;
         map.folder = folderOf(fileName_);
         map.orientation = mapNode.attribute("orientation").as_string("orthogonal");
-        if (map.orientation != "orthogonal") return fail("orientation \"" + map.orientation + "\" not supported");
-        if (mapNode.attribute("infinite").as_int(0) != 0) return fail("infinite maps are not supported");
+        if (map.orientation != "orthogonal")
+            return fail("orientation \"" + map.orientation + "\" not supported");
+        if (mapNode.attribute("infinite").as_int(0) != 0)
+            return fail("infinite maps are not supported");
         map.width = mapNode.attribute("width").as_int(0);
         map.height = mapNode.attribute("height").as_int(0);
         map.tileWidth = mapNode.attribute("tilewidth").as_int(0);
         map.tileHeight = mapNode.attribute("tileheight").as_int(0);
         if (map.width <= 0 || map.height <= 0 || map.tileWidth <= 0 || map.tileHeight <= 0)
             return fail("map size or tile size missing");
-        if (static_cast<long long>(map.width) * map.height > kMaxLayerTiles) return fail("map too large");
-        if (map.tileWidth > kMaxTileSide || map.tileHeight > kMaxTileSide || !sideOk(map.width, map.tileWidth) ||
-            !sideOk(map.height, map.tileHeight))
+        if (static_cast<long long>(map.width) * map.height > kMaxLayerTiles)
+            return fail("map too large");
+        if (map.tileWidth > kMaxTileSide || map.tileHeight > kMaxTileSide ||
+            !sideOk(map.width, map.tileWidth) || !sideOk(map.height, map.tileHeight))
             return fail("map too large in pixels");
         map.properties = readProperties(mapNode);
         for (pugi::xml_node child : mapNode.children()) {
             std::string_view tag = child.name();
             if (tag == "tileset") {
                 auto ts = tileset(child, map);
-                if (!ts) return std::nullopt;
+                if (!ts)
+                    return std::nullopt;
                 map.tilesets.push_back(std::move(*ts));
             } else if (tag == "layer") {
                 auto layer = tileLayer(child, map);
-                if (!layer) return std::nullopt;
+                if (!layer)
+                    return std::nullopt;
                 map.layers.push_back(std::move(*layer));
             } else if (tag == "objectgroup") {
                 map.objectGroups.push_back(objectGroup(child, map));
@@ -92,7 +100,7 @@ public:
         return map;
     }
 
-private:
+  private:
     std::optional<TmxTileset> tileset(const pugi::xml_node& node, const TmxMapData& map) {
         TmxTileset ts;
         ts.firstGid = node.attribute("firstgid").as_uint(1);
@@ -102,11 +110,14 @@ private:
         if (pugi::xml_attribute source = node.attribute("source")) {
             std::string tsxName = map.folder + source.as_string();
             auto text = FileUtils::instance().readText(tsxName);
-            if (!text) return fail("tileset file " + tsxName + " not found");
+            if (!text)
+                return fail("tileset file " + tsxName + " not found");
             pugi::xml_parse_result parsed = external.load_buffer(text->data(), text->size());
-            if (!parsed) return fail("tileset file " + tsxName + ": bad XML: " + parsed.description());
+            if (!parsed)
+                return fail("tileset file " + tsxName + ": bad XML: " + parsed.description());
             body = external.child("tileset");
-            if (!body) return fail("tileset file " + tsxName + " has no <tileset>");
+            if (!body)
+                return fail("tileset file " + tsxName + " has no <tileset>");
             // Images of an external tileset are relative to the .tsx; keep them relative to the map.
             imageFolder = folderOf(source.as_string());
         }
@@ -123,7 +134,8 @@ private:
             ts.imageWidth = image.attribute("width").as_int(0);
             ts.imageHeight = image.attribute("height").as_int(0);
         }
-        if (ts.tileWidth <= 0 || ts.tileHeight <= 0) return fail("tileset \"" + ts.name + "\" has no tile size");
+        if (ts.tileWidth <= 0 || ts.tileHeight <= 0)
+            return fail("tileset \"" + ts.name + "\" has no tile size");
         if (ts.tileWidth > kMaxTileSide || ts.tileHeight > kMaxTileSide || ts.spacing < 0 ||
             ts.spacing > kMaxTileSide || ts.margin < 0 || ts.margin > kMaxTileSide || ts.columns < 0 ||
             ts.columns > kMaxTilesetColumns)
@@ -146,20 +158,26 @@ private:
             return fail(where + ": bad size");
         const size_t count = static_cast<size_t>(layer.width) * layer.height;
         pugi::xml_node data = node.child("data");
-        if (!data) return fail(where + " has no <data>");
-        if (data.child("chunk")) return fail(where + ": chunked data is not supported");
+        if (!data)
+            return fail(where + " has no <data>");
+        if (data.child("chunk"))
+            return fail(where + ": chunked data is not supported");
         std::string_view encoding = data.attribute("encoding").as_string();
         std::string_view compression = data.attribute("compression").as_string();
         if (encoding == "csv") {
-            if (!compression.empty()) return fail(where + ": compressed CSV is not supported");
-            if (!readCsv(data.child_value(), count, layer.tiles)) return fail(where + ": " + reason_);
+            if (!compression.empty())
+                return fail(where + ": compressed CSV is not supported");
+            if (!readCsv(data.child_value(), count, layer.tiles))
+                return fail(where + ": " + reason_);
         } else if (encoding == "base64") {
-            if (!readBase64(data.child_value(), compression, count, layer.tiles)) return fail(where + ": " + reason_);
+            if (!readBase64(data.child_value(), compression, count, layer.tiles))
+                return fail(where + ": " + reason_);
         } else if (encoding.empty()) {
-            for (pugi::xml_node tile : data.children("tile")) layer.tiles.push_back(tile.attribute("gid").as_uint(0));
+            for (pugi::xml_node tile : data.children("tile"))
+                layer.tiles.push_back(tile.attribute("gid").as_uint(0));
             if (layer.tiles.size() != count)
-                return fail(where + ": " + std::to_string(layer.tiles.size()) + " tiles, " + std::to_string(count) +
-                            " expected");
+                return fail(where + ": " + std::to_string(layer.tiles.size()) + " tiles, " +
+                            std::to_string(count) + " expected");
         } else {
             return fail(where + ": encoding \"" + std::string(encoding) + "\" not supported");
         }
@@ -170,15 +188,18 @@ private:
         out.reserve(count);
         size_t i = 0;
         while (i < text.size()) {
-            while (i < text.size() && (std::isspace(static_cast<unsigned char>(text[i])) || text[i] == ',')) ++i;
-            if (i >= text.size()) break;
+            while (i < text.size() && (std::isspace(static_cast<unsigned char>(text[i])) || text[i] == ','))
+                ++i;
+            if (i >= text.size())
+                break;
             size_t start = i;
             while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
             if (start == i) {
                 reason_ = "bad CSV value";
                 return false;
             }
-            unsigned long long v = std::strtoull(std::string(text.substr(start, i - start)).c_str(), nullptr, 10);
+            unsigned long long v =
+                std::strtoull(std::string(text.substr(start, i - start)).c_str(), nullptr, 10);
             if (v > UINT32_MAX) {
                 reason_ = "CSV value out of range";
                 return false;
@@ -200,22 +221,26 @@ private:
         return true;
     }
 
-    bool readBase64(std::string_view text, std::string_view compression, size_t count, std::vector<uint32_t>& out) {
+    bool readBase64(std::string_view text, std::string_view compression, size_t count,
+                    std::vector<uint32_t>& out) {
         auto raw = base64Decode(text, reason_);
-        if (!raw) return false;
+        if (!raw)
+            return false;
         std::vector<uint8_t> bytes;
         if (compression.empty()) {
             bytes = std::move(*raw);
         } else if (compression == "zlib" || compression == "gzip") {
             auto inflated = inflateBytes(*raw, reason_, count * 4);
-            if (!inflated) return false;
+            if (!inflated)
+                return false;
             bytes = std::move(*inflated);
         } else {
             reason_ = "compression \"" + std::string(compression) + "\" not supported";
             return false;
         }
         if (bytes.size() != count * 4) {
-            reason_ = std::to_string(bytes.size()) + " bytes of tile data, " + std::to_string(count * 4) + " expected";
+            reason_ = std::to_string(bytes.size()) + " bytes of tile data, " + std::to_string(count * 4) +
+                      " expected";
             return false;
         }
         out.resize(count);
@@ -234,7 +259,8 @@ private:
         for (pugi::xml_node o : node.children("object")) {
             TmxObject obj;
             obj.name = o.attribute("name").as_string();
-            obj.type = o.attribute("type") ? o.attribute("type").as_string() : o.attribute("class").as_string();
+            obj.type =
+                o.attribute("type") ? o.attribute("type").as_string() : o.attribute("class").as_string();
             obj.x = o.attribute("x").as_float(0);
             obj.width = o.attribute("width").as_float(0);
             obj.height = o.attribute("height").as_float(0);
@@ -260,59 +286,74 @@ private:
 }  // namespace
 
 uint32_t TmxLayer::gidAt(int x, int y) const {
-    if (x < 0 || y < 0 || x >= width || y >= height) return 0;
+    if (x < 0 || y < 0 || x >= width || y >= height)
+        return 0;
     size_t i = static_cast<size_t>(y) * width + x;
     return i < tiles.size() ? tiles[i] & ~kTmxFlagMask : 0;
 }
 
 uint32_t TmxLayer::flagsAt(int x, int y) const {
-    if (x < 0 || y < 0 || x >= width || y >= height) return 0;
+    if (x < 0 || y < 0 || x >= width || y >= height)
+        return 0;
     size_t i = static_cast<size_t>(y) * width + x;
     return i < tiles.size() ? tiles[i] & kTmxFlagMask : 0;
 }
 
 std::string TmxObject::property(const std::string& key) const {
-    if (auto it = properties.find(key); it != properties.end()) return it->second;
-    if (key == "name") return name;
-    if (key == "type") return type;
-    if (key == "x") return formatFloat(x);
-    if (key == "y") return formatFloat(y);
-    if (key == "width") return formatFloat(width);
-    if (key == "height") return formatFloat(height);
+    if (auto it = properties.find(key); it != properties.end())
+        return it->second;
+    if (key == "name")
+        return name;
+    if (key == "type")
+        return type;
+    if (key == "x")
+        return formatFloat(x);
+    if (key == "y")
+        return formatFloat(y);
+    if (key == "width")
+        return formatFloat(width);
+    if (key == "height")
+        return formatFloat(height);
     return {};
 }
 
 const TmxObject* TmxObjectGroup::object(std::string_view objectName) const {
     for (const auto& o : objects)
-        if (o.name == objectName) return &o;
+        if (o.name == objectName)
+            return &o;
     return nullptr;
 }
 
 const TmxLayer* TmxMapData::layer(std::string_view layerName) const {
     for (const auto& l : layers)
-        if (l.name == layerName) return &l;
+        if (l.name == layerName)
+            return &l;
     return nullptr;
 }
 
 const TmxObjectGroup* TmxMapData::objectGroup(std::string_view groupName) const {
     for (const auto& g : objectGroups)
-        if (g.name == groupName) return &g;
+        if (g.name == groupName)
+            return &g;
     return nullptr;
 }
 
 const TmxTileset* TmxMapData::tilesetFor(uint32_t gid) const {
     gid &= ~kTmxFlagMask;
-    if (gid == 0) return nullptr;
+    if (gid == 0)
+        return nullptr;
     const TmxTileset* best = nullptr;
     for (const auto& ts : tilesets)
-        if (ts.firstGid <= gid && (!best || ts.firstGid >= best->firstGid)) best = &ts;
+        if (ts.firstGid <= gid && (!best || ts.firstGid >= best->firstGid))
+            best = &ts;
     return best;
 }
 
 std::optional<TmxMapData> parseTmx(std::string_view xml, const std::string& fileName) {
     std::string why;
     auto map = TmxReader(fileName, why).read(xml);
-    if (!map) reportMissing(fileName, why);
+    if (!map)
+        reportMissing(fileName, why);
     return map;
 }
 

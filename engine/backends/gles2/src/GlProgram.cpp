@@ -14,7 +14,8 @@ std::string infoLog(GLuint object, bool isProgram) {
         glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
     else
         glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
-    if (length <= 1) return {};
+    if (length <= 1)
+        return {};
     std::vector<char> text(static_cast<size_t>(length));
     if (isProgram)
         glGetProgramInfoLog(object, length, nullptr, text.data());
@@ -30,8 +31,8 @@ GLuint compile(const char* name, GLenum kind, const char* source) {
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
     if (!ok) {
-        log("gles2: %s %s shader does not compile: %s", name, kind == GL_VERTEX_SHADER ? "vertex" : "fragment",
-            infoLog(shader, false).c_str());
+        log("gles2: %s %s shader does not compile: %s", name,
+            kind == GL_VERTEX_SHADER ? "vertex" : "fragment", infoLog(shader, false).c_str());
         glDeleteShader(shader);
         return 0;
     }
@@ -62,12 +63,15 @@ GlProgram::GlProgram(const char* name, const char* vertexSource, const char* fra
             glDeleteProgram(program);
         }
     }
-    if (vs) glDeleteShader(vs);
-    if (fs) glDeleteShader(fs);
+    if (vs)
+        glDeleteShader(vs);
+    if (fs)
+        glDeleteShader(fs);
 }
 
 GlProgram::~GlProgram() {
-    if (program_) glDeleteProgram(program_);
+    if (program_)
+        glDeleteProgram(program_);
 }
 
 }  // namespace engine

@@ -1,15 +1,15 @@
 #pragma once
 // One linked shader program with the renderer's fixed attribute slots.
-#include <string>
-
 #include <GLES2/gl2.h>
+
+#include <string>
 
 namespace engine {
 
 enum GlAttribute : GLuint { kAttribPosition = 0, kAttribTexCoord = 1, kAttribColor = 2 };
 
 class GlProgram {
-public:
+  public:
     // Compiles and links; a failure is logged and leaves the program unusable (valid() false).
     GlProgram(const char* name, const char* vertexSource, const char* fragmentSource);
     ~GlProgram();
@@ -24,7 +24,7 @@ public:
     // The context that held it is gone: drop the handle without deleting it.
     void forget() { program_ = 0; }
 
-private:
+  private:
     GLuint program_ = 0;
     GLint projection_ = -1;
     GLint texture_ = -1;

@@ -12,12 +12,14 @@ GlTextures::~GlTextures() {
     Texture2D::removeDestroyedListener(listener_);
     collectGarbage();
     for (auto& [id, entry] : entries_)
-        if (entry.handle) glDeleteTextures(1, &entry.handle);
+        if (entry.handle)
+            glDeleteTextures(1, &entry.handle);
 }
 
 GLuint GlTextures::upload(const Texture2D& texture) {
     const Image& image = texture.image();
-    if (image.width <= 0 || image.height <= 0) return 0;
+    if (image.width <= 0 || image.height <= 0)
+        return 0;
     GLuint handle = 0;
     glGenTextures(1, &handle);
     glBindTexture(GL_TEXTURE_2D, handle);
@@ -36,7 +38,8 @@ GLuint GlTextures::upload(const Texture2D& texture) {
 GLuint GlTextures::handleFor(Texture2D* texture) {
     std::lock_guard lock(mutex_);
     auto [it, added] = entries_.try_emplace(texture->id(), Entry{texture, 0, false});
-    if (it->second.handle == 0) it->second.handle = upload(*texture);
+    if (it->second.handle == 0)
+        it->second.handle = upload(*texture);
     return it->second.handle;
 }
 
@@ -54,9 +57,11 @@ void GlTextures::setNearest(Texture2D* texture, bool nearest) {
 void GlTextures::textureDestroyed(uint64_t id) {
     std::lock_guard lock(mutex_);
     auto it = entries_.find(id);
-    if (it == entries_.end()) return;
+    if (it == entries_.end())
+        return;
     // GL calls wait for the drawing code: this can run wherever the last reference went.
-    if (it->second.handle) orphans_.push_back(it->second.handle);
+    if (it->second.handle)
+        orphans_.push_back(it->second.handle);
     entries_.erase(it);
 }
 
@@ -66,7 +71,8 @@ void GlTextures::collectGarbage() {
         std::lock_guard lock(mutex_);
         orphans.swap(orphans_);
     }
-    if (!orphans.empty()) glDeleteTextures(static_cast<GLsizei>(orphans.size()), orphans.data());
+    if (!orphans.empty())
+        glDeleteTextures(static_cast<GLsizei>(orphans.size()), orphans.data());
 }
 
 void GlTextures::forgetAll() {
@@ -81,7 +87,8 @@ void GlTextures::forgetAll() {
 void GlTextures::uploadAll() {
     std::lock_guard lock(mutex_);
     for (auto& [id, entry] : entries_)
-        if (entry.handle == 0) entry.handle = upload(*entry.texture);
+        if (entry.handle == 0)
+            entry.handle = upload(*entry.texture);
 }
 
 size_t GlTextures::size() const {

@@ -1,19 +1,19 @@
 #pragma once
 // The GL texture of each Texture2D, uploaded from its CPU pixels on first use and freed once the
 // Texture2D is gone.
+#include <GLES2/gl2.h>
+
 #include <cstdint>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
-
-#include <GLES2/gl2.h>
 
 namespace engine {
 
 class Texture2D;
 
 class GlTextures {
-public:
+  public:
     GlTextures();
     ~GlTextures();
     GlTextures(const GlTextures&) = delete;
@@ -31,7 +31,7 @@ public:
     void uploadAll();
     size_t size() const;
 
-private:
+  private:
     struct Entry {
         Texture2D* texture;  // alive while the entry exists: its destructor removes the entry
         GLuint handle;

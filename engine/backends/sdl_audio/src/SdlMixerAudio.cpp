@@ -52,7 +52,8 @@ SdlMixerAudio::~SdlMixerAudio() {
 // Music ------------------------------------------------------------------
 
 Mix_Music* SdlMixerAudio::musicFor(const std::string& path) {
-    if (auto it = music_.find(path); it != music_.end()) return it->second;
+    if (auto it = music_.find(path); it != music_.end())
+        return it->second;
     SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
     // The _RW loader tells the format by content; the file-name loader would trust the extension.
     Mix_Music* music = file ? Mix_LoadMUS_RW(file, 1) : nullptr;
@@ -66,27 +67,42 @@ Mix_Music* SdlMixerAudio::musicFor(const std::string& path) {
 
 void SdlMixerAudio::playMusic(const std::string& path, bool loop) {
     Mix_Music* music = musicFor(path);
-    if (!music) return;
-    if (Mix_PlayMusic(music, loop ? kLoopForever : 1) != 0) log("audio: music %s: %s", path.c_str(), Mix_GetError());
+    if (!music)
+        return;
+    if (Mix_PlayMusic(music, loop ? kLoopForever : 1) != 0)
+        log("audio: music %s: %s", path.c_str(), Mix_GetError());
 }
 
-void SdlMixerAudio::stopMusic() { Mix_HaltMusic(); }
-void SdlMixerAudio::pauseMusic() { Mix_PauseMusic(); }
-void SdlMixerAudio::resumeMusic() { Mix_ResumeMusic(); }
-bool SdlMixerAudio::isMusicPlaying() const { return Mix_PlayingMusic() != 0; }
-bool SdlMixerAudio::isMusicPaused() const { return Mix_PausedMusic() != 0; }
+void SdlMixerAudio::stopMusic() {
+    Mix_HaltMusic();
+}
+void SdlMixerAudio::pauseMusic() {
+    Mix_PauseMusic();
+}
+void SdlMixerAudio::resumeMusic() {
+    Mix_ResumeMusic();
+}
+bool SdlMixerAudio::isMusicPlaying() const {
+    return Mix_PlayingMusic() != 0;
+}
+bool SdlMixerAudio::isMusicPaused() const {
+    return Mix_PausedMusic() != 0;
+}
 
 void SdlMixerAudio::setMusicVolume(float volume) {
     float clamped = std::clamp(volume, 0.f, 1.f);
     Mix_VolumeMusic(static_cast<int>(clamped * MIX_MAX_VOLUME + 0.5f));
 }
 
-void SdlMixerAudio::preloadMusic(const std::string& path) { musicFor(path); }
+void SdlMixerAudio::preloadMusic(const std::string& path) {
+    musicFor(path);
+}
 
 // Effects ----------------------------------------------------------------
 
 Mix_Chunk* SdlMixerAudio::chunkFor(const std::string& path) {
-    if (auto it = chunks_.find(path); it != chunks_.end()) return it->second;
+    if (auto it = chunks_.find(path); it != chunks_.end())
+        return it->second;
     SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
     Mix_Chunk* chunk = file ? Mix_LoadWAV_RW(file, 1) : nullptr;
     if (!chunk) {
@@ -99,7 +115,8 @@ Mix_Chunk* SdlMixerAudio::chunkFor(const std::string& path) {
 
 int SdlMixerAudio::freeChannel() {
     for (size_t c = 0; c < channelEffect_.size(); ++c)
-        if (!Mix_Playing(static_cast<int>(c))) return static_cast<int>(c);
+        if (!Mix_Playing(static_cast<int>(c)))
+            return static_cast<int>(c);
     // All busy: twice as many channels, so that no effect is dropped.
     size_t before = channelEffect_.size();
     int now = Mix_AllocateChannels(static_cast<int>(before * 2));
@@ -109,29 +126,34 @@ int SdlMixerAudio::freeChannel() {
 
 void SdlMixerAudio::playEffect(unsigned id, const std::string& path, bool loop) {
     Mix_Chunk* chunk = chunkFor(path);
-    if (!chunk) return;
+    if (!chunk)
+        return;
     int channel = freeChannel();
     if (channel < 0 || Mix_PlayChannel(channel, chunk, loop ? kLoopForever : 0) < 0) {
         log("audio: effect %s: %s", path.c_str(), Mix_GetError());
         return;
     }
-    if (unsigned previous = channelEffect_[static_cast<size_t>(channel)]) effectChannel_.erase(previous);
+    if (unsigned previous = channelEffect_[static_cast<size_t>(channel)])
+        effectChannel_.erase(previous);
     channelEffect_[static_cast<size_t>(channel)] = id;
     effectChannel_[id] = channel;
 }
 
 int SdlMixerAudio::channelOf(unsigned id) const {
     auto it = effectChannel_.find(id);
-    if (it == effectChannel_.end() || !Mix_Playing(it->second)) return -1;
+    if (it == effectChannel_.end() || !Mix_Playing(it->second))
+        return -1;
     return it->second;
 }
 
 void SdlMixerAudio::stopEffect(unsigned id) {
     // Only the effect's own channel: once it ended, the channel may carry another effect.
     int channel = channelOf(id);
-    if (channel >= 0) Mix_HaltChannel(channel);
+    if (channel >= 0)
+        Mix_HaltChannel(channel);
     effectChannel_.erase(id);
-    if (channel >= 0) channelEffect_[static_cast<size_t>(channel)] = 0;
+    if (channel >= 0)
+        channelEffect_[static_cast<size_t>(channel)] = 0;
 }
 
 void SdlMixerAudio::stopAllEffects() {
@@ -140,11 +162,14 @@ void SdlMixerAudio::stopAllEffects() {
     std::fill(channelEffect_.begin(), channelEffect_.end(), 0);
 }
 
-void SdlMixerAudio::preloadEffect(const std::string& path) { chunkFor(path); }
+void SdlMixerAudio::preloadEffect(const std::string& path) {
+    chunkFor(path);
+}
 
 void SdlMixerAudio::unloadEffect(const std::string& path) {
     auto it = chunks_.find(path);
-    if (it == chunks_.end()) return;
+    if (it == chunks_.end())
+        return;
     // A chunk still playing must not be freed under the mixer.
     for (size_t c = 0; c < channelEffect_.size(); ++c) {
         int channel = static_cast<int>(c);
@@ -158,6 +183,8 @@ void SdlMixerAudio::unloadEffect(const std::string& path) {
     chunks_.erase(it);
 }
 
-int SdlMixerAudio::channelCount() const { return static_cast<int>(channelEffect_.size()); }
+int SdlMixerAudio::channelCount() const {
+    return static_cast<int>(channelEffect_.size());
+}
 
 }  // namespace engine

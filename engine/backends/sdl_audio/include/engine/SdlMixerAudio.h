@@ -14,7 +14,7 @@ typedef struct _Mix_Music Mix_Music;
 namespace engine {
 
 class SdlMixerAudio : public AudioBackend {
-public:
+  public:
     // Opens the audio device; null, with the reason, when there is none.
     static std::unique_ptr<SdlMixerAudio> open(std::string& why);
     ~SdlMixerAudio() override;
@@ -41,7 +41,7 @@ public:
     int channelCount() const;
     size_t loadedEffectCount() const { return chunks_.size(); }
 
-private:
+  private:
     SdlMixerAudio() = default;
     Mix_Chunk* chunkFor(const std::string& path);
     Mix_Music* musicFor(const std::string& path);
