@@ -106,7 +106,7 @@ public final class StartupHostTest {
         checkEquals(scene, TufflesDiagnostics.nativeRunningScene(), "a second movie end changes nothing");
 
         // The four call shapes over JNI.
-        HostRecord.calls.clear();
+        HostRecord.clear();
         HostRecord.network = true;
         check(TufflesDiagnostics.nativeCallBool("isNetWork"), "the network query answers the host's true");
         HostRecord.network = false;
