@@ -113,7 +113,8 @@ JNIEXPORT jboolean JNICALL Java_com_zavelo_english_tuffles_TufflesDiagnostics_na
 }
 
 // The asset folder and the writable folder, which on a device come with the app's package.
-JNIEXPORT void JNICALL Java_com_zavelo_english_tuffles_TufflesDiagnostics_nativeUseFolders(JNIEnv* env, jclass,
+JNIEXPORT void JNICALL Java_com_zavelo_english_tuffles_TufflesDiagnostics_nativeUseFolders(JNIEnv* env,
+                                                                                           jclass,
                                                                                            jstring assets,
                                                                                            jstring writable) {
     engine::FileUtils::instance().setSearchPaths({utf8(env, assets)});
@@ -129,8 +130,8 @@ JNIEXPORT void JNICALL Java_com_zavelo_english_tuffles_TufflesDiagnostics_native
 
 // The world box {x, y, width, height} in design points of the first visible node of the running scene
 // with the tag (-1: any) showing the frame (null: any), or null when there is none.
-JNIEXPORT jfloatArray JNICALL Java_com_zavelo_english_tuffles_TufflesDiagnostics_nativeBoxOf(JNIEnv* env, jclass,
-                                                                                             jint tag,
+JNIEXPORT jfloatArray JNICALL Java_com_zavelo_english_tuffles_TufflesDiagnostics_nativeBoxOf(JNIEnv* env,
+                                                                                             jclass, jint tag,
                                                                                              jstring frame) {
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
     const engine::Node* node = scene ? findVisible(scene, tag, utf8(env, frame)) : nullptr;
