@@ -377,6 +377,73 @@ public final class HostBridgeTest {
         checkAllOnTheRenderThread();
     }
 
+    private static final int GL_WIDTH = 640;
+    private static final int GL_HEIGHT = 384;
+    // Design points where only the main screen's background shows once the title has gone.
+    private static final float[][] BACKGROUND_SPOTS = {{640, 700}, {900, 650}, {500, 600}};
+    private static final int CLEAR_BLACK = 0x000000ff;
+
+    private static int[] backgroundPixels() {
+        int[] pixels = new int[BACKGROUND_SPOTS.length];
+        for (int i = 0; i < pixels.length; i++) {
+            pixels[i] = TestGlContext.pixel(Math.round(BACKGROUND_SPOTS[i][0] * GL_WIDTH / DESIGN_WIDTH),
+                    Math.round(BACKGROUND_SPOTS[i][1] * GL_HEIGHT / DESIGN_HEIGHT));
+        }
+        return pixels;
+    }
+
+    private static String hex(int[] pixels) {
+        StringBuilder out = new StringBuilder();
+        for (int p : pixels) {
+            out.append(String.format(" %08x", p));
+        }
+        return out.toString();
+    }
+
+    private static void checkBackgroundDrawn(int[] expected, String what) {
+        int[] now = backgroundPixels();
+        checkEquals(hex(expected), hex(now), what + ": the background is drawn as before");
+        checkEquals(0, TestGlContext.error(), what + ": no GL error");
+    }
+
+    /**
+     * With a real GL context on the renderer thread: the library draws, and when the context is lost
+     * (background, a new activity after the quit) it draws the same pictures in the new one.
+     */
+    private static void drawing() {
+        System.load(Path.of(System.getProperty("tuffles.testgl")).toAbsolutePath().toString());
+        check(TestGlContext.make(GL_WIDTH, GL_HEIGHT), "a GL context is current");
+        TufflesDiagnostics.nativeUseFolders(assets, writable);
+        TufflesRenderer.nativeInit(GL_WIDTH, GL_HEIGHT);
+        AndroidToolsForNative.nativePlayMovieEnd();
+        seconds(8);
+        TufflesRenderer.nativeRender();
+        int[] background = backgroundPixels();
+        for (int p : background) {
+            check(p != CLEAR_BLACK && p != 0, "the main screen's background is drawn:" + hex(background));
+        }
+        checkEquals(0, TestGlContext.error(), "no GL error");
+
+        TufflesRenderer.nativeOnPause();
+        TestGlContext.drop();
+        check(TestGlContext.make(GL_WIDTH, GL_HEIGHT), "a new GL context is current");
+        TufflesRenderer.nativeInit(GL_WIDTH, GL_HEIGHT);
+        TufflesRenderer.nativeOnResume();
+        frames(2);
+        checkBackgroundDrawn(background, "in the recreated context");
+
+        TufflesRenderer.nativeKeyBack();
+        AndroidToolsForNative.nativeCloseApp();
+        TestGlContext.drop();
+        check(TestGlContext.make(GL_WIDTH, GL_HEIGHT), "the new activity's GL context is current");
+        TufflesRenderer.nativeInit(GL_WIDTH, GL_HEIGHT);
+        AndroidToolsForNative.nativePlayMovieEnd();
+        seconds(1);
+        checkBackgroundDrawn(background, "after the app is opened again");
+        TestGlContext.drop();
+        checkAllOnTheRenderThread();
+    }
+
     /** Runs a native call and answers what it threw, or null. */
     private static Throwable thrownBy(Runnable call) {
         try {
@@ -470,6 +537,7 @@ public final class HostBridgeTest {
             case "before-launch" -> HostBridgeTest::beforeLaunch;
             case "movie-in-background" -> HostBridgeTest::movieInBackground;
             case "relaunch" -> HostBridgeTest::relaunch;
+            case "drawing" -> HostBridgeTest::drawing;
             case "throwing" -> HostBridgeTest::throwing;
             case "answers-at-once" -> HostBridgeTest::answersAtOnce;
             case "no-activity" -> HostBridgeTest::noActivity;
