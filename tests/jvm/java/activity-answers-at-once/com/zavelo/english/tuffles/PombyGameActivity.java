@@ -5,7 +5,7 @@ import com.zavelo.nativetools.AndroidToolsForNative;
 
 /**
  * A host that answers from inside the library's call: it has no movie to play and reports its end at
- * once, and its quit dialog is cancelled before it returns.
+ * once, and its quit dialog is answered before it returns.
  */
 public final class PombyGameActivity {
     private PombyGameActivity() {}
@@ -17,7 +17,11 @@ public final class PombyGameActivity {
 
     public static void sendMSG_ColoseAPPDialog() {
         HostRecord.record("sendMSG_ColoseAPPDialog");
-        AndroidToolsForNative.nativeCancleCloseApp();
+        if (HostRecord.confirmQuit) {
+            AndroidToolsForNative.nativeCloseApp();
+        } else {
+            AndroidToolsForNative.nativeCancleCloseApp();
+        }
     }
 
     public static void sendMSG_UmengEvent(String event) {

@@ -503,6 +503,12 @@ public final class HostBridgeTest {
         check(!TufflesDiagnostics.nativeDirectorPaused() && !TufflesDiagnostics.nativeDirectorEnded(),
                 "the dialog cancelled inside the call leaves the director running");
         checkEquals("MainLayer", runningLayer(), "the main screen goes on");
+
+        HostRecord.confirmQuit = true;
+        TufflesRenderer.nativeKeyBack();
+        check(TufflesDiagnostics.nativeDirectorEnded(), "the dialog confirmed inside the call ends the director");
+        frames(2);
+        checkEquals(null, TufflesDiagnostics.nativeRunningScene(), "no scene after the end");
         checkAllOnTheRenderThread();
     }
 

@@ -11,6 +11,8 @@ public final class HostRecord {
     /** The name of the thread each call of {@link #calls} arrived on. */
     public static final List<String> threads = new ArrayList<>();
     public static boolean network = true;
+    /** How a quit dialog that answers at once answers. */
+    public static boolean confirmQuit = false;
 
     public static synchronized void record(String call) {
         calls.add(call);
