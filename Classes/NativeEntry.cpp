@@ -48,6 +48,15 @@ void deliver(int id, float x, float y, bool lifts, Deliver deliverTouch) {
 
 void NativeEntry::surfaceCreated(int width, int height) {
     auto* director = Director::getInstance();
+    // A director ended by the quit dialog is a closed application, but the host's process may live on:
+    // opening the app again reports a new surface in a new drawing context, and the app starts afresh.
+    if (director->hasEnded()) {
+        director->reset();
+        if (Renderer* renderer = director->getRenderer()) {
+            renderer->invalidateContext();
+            renderer->reloadAll();
+        }
+    }
     if (!director->hasView()) {
         director->setFrameSize(Size(static_cast<float>(width), static_cast<float>(height)));
         gTouches.clear();

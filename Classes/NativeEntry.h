@@ -7,7 +7,8 @@ class NativeEntry {
     // The renderer's drawing surface, in pixels. The first report (the engine has no view yet) sets
     // the frame size, creates the application delegate and runs it; a later one means the drawing
     // context was recreated: drawing state, shaders and textures are restored and
-    // "event_come_to_foreground" is posted.
+    // "event_come_to_foreground" is posted. After the director has ended (the user quit) a report is
+    // the app opened again in the same process: it launches afresh.
     static void surfaceCreated(int width, int height);
     // One frame of the given seconds.
     static void drawFrame(float seconds);

@@ -9,8 +9,11 @@
 
 #include "ANDROIDPlayMovie.h"
 #include "JNItools.h"
+#include "NativeEntry.h"
 #include "engine/Director.h"
+#include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/Node.h"
 #include "engine/Trace.h"
 
 namespace {
@@ -31,6 +34,20 @@ std::string utf8(JNIEnv* env, jstring s) {
     std::string text(chars);
     env->ReleaseStringUTFChars(s, chars);
     return text;
+}
+
+// Depth first, the first visible node under `node` with the tag (any tag when kAnyTag) showing the
+// frame (any frame when empty); a hidden node hides its children too.
+constexpr jint kAnyTag = -1;
+const engine::Node* findVisible(const engine::Node* node, jint tag, const std::string& frame) {
+    if (!node->isVisible())
+        return nullptr;
+    if ((tag == kAnyTag || node->getTag() == tag) && (frame.empty() || node->displayName() == frame))
+        return node;
+    for (const auto& child : node->getChildren())
+        if (const engine::Node* found = findVisible(child.get(), tag, frame))
+            return found;
+    return nullptr;
 }
 
 void stopTrace() {
@@ -93,6 +110,40 @@ Java_com_zavelo_english_tuffles_TufflesDiagnostics_nativeDirectorAnimating(JNIEn
 JNIEXPORT jboolean JNICALL Java_com_zavelo_english_tuffles_TufflesDiagnostics_nativeDirectorEnded(JNIEnv*,
                                                                                                   jclass) {
     return engine::Director::getInstance()->hasEnded() ? JNI_TRUE : JNI_FALSE;
+}
+
+// The asset folder and the writable folder, which on a device come with the app's package.
+JNIEXPORT void JNICALL Java_com_zavelo_english_tuffles_TufflesDiagnostics_nativeUseFolders(JNIEnv* env,
+                                                                                           jclass,
+                                                                                           jstring assets,
+                                                                                           jstring writable) {
+    engine::FileUtils::instance().setSearchPaths({utf8(env, assets)});
+    engine::FileUtils::instance().setWritablePath(utf8(env, writable));
+}
+
+// `count` frames of exactly one frame interval each, so that a host test can play in virtual time.
+JNIEXPORT void JNICALL Java_com_zavelo_english_tuffles_TufflesDiagnostics_nativeFrames(JNIEnv*, jclass,
+                                                                                       jint count) {
+    const auto seconds = static_cast<float>(engine::Director::getInstance()->getAnimationInterval());
+    for (jint i = 0; i < count; ++i) NativeEntry::drawFrame(seconds);
+}
+
+// The world box {x, y, width, height} in design points of the first visible node of the running scene
+// with the tag (-1: any) showing the frame (null: any), or null when there is none.
+JNIEXPORT jfloatArray JNICALL Java_com_zavelo_english_tuffles_TufflesDiagnostics_nativeBoxOf(JNIEnv* env,
+                                                                                             jclass, jint tag,
+                                                                                             jstring frame) {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    const engine::Node* node = scene ? findVisible(scene, tag, utf8(env, frame)) : nullptr;
+    if (!node)
+        return nullptr;
+    engine::Rect box = node->nodeToWorldTransform().applyToRect(
+        engine::Rect(0, 0, node->getContentSize().width, node->getContentSize().height));
+    const jfloat values[] = {box.origin.x, box.origin.y, box.size.width, box.size.height};
+    jfloatArray result = env->NewFloatArray(4);
+    if (result)
+        env->SetFloatArrayRegion(result, 0, 4, values);
+    return result;
 }
 
 // The host-call shapes, as the game makes them.

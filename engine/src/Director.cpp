@@ -118,8 +118,10 @@ void Director::mainLoop(double dt) {
     // From here on the frame's own work starts actions at its time, so they wait for the next
     // frame's step: the incoming scene's entering as much as the timers. What a scene's build
     // started before was started earlier and runs at once.
-    if (!paused_)
+    if (!paused_) {
         actionManager_.beginFrame();
+        scheduler_.beginFrame();
+    }
     if (next_)
         setNextScene();
     if (!paused_) {

@@ -44,6 +44,7 @@ void Scheduler::schedule(Node* target, const std::string& key, std::function<voi
     timers_.push_back(new Timer{target, key, std::move(callback), std::max(0.0f, interval), repeat, delay});
     timers_.back()->usedDelay = delay > 0;
     timers_.back()->paused = paused;
+    timers_.back()->startsNextFrame = inFrame_;
     if (!updating_ && needsCompact_)
         compact();
 }
@@ -108,11 +109,17 @@ void Scheduler::update(float dt) {
         RefPtr<Node> guard(updates_[i].target);
         guard->update(dt);
     }
+    // Those scheduled from here on lie past the count and wait for the next frame anyway.
+    inFrame_ = false;
     const size_t timerCount = timers_.size();
     for (size_t i = 0; i < timerCount; ++i) {
         Timer* t = timers_[i];
         if (t->removed || t->paused)
             continue;
+        if (t->startsNextFrame) {
+            t->startsNextFrame = false;
+            continue;
+        }
         t->elapsed += dt;
         float due = t->usedDelay ? t->delay : t->interval;
         if (t->elapsed + Action::kTimeEpsilon < due)

@@ -61,11 +61,14 @@ TEST(Director, CrossFadeHoldsBothScenesForItsDurationThenHandsOver) {
 
     auto* transition = dynamic_cast<TransitionCrossFade*>(director->getRunningScene());
     ASSERT_NE(transition, nullptr);
-    h.frames(8);
+    // The fade counts from the frame after the one it entered in, as actions do.
+    h.frames(9);
     EXPECT_NEAR(transition->progress(), 0.5, 0.01);
     log.clear();
     // 18 frames of fade: the handover comes at the start of the frame after.
-    h.frames(10);
+    h.frames(9);
+    EXPECT_NE(director->getRunningScene(), next.get());
+    h.frame();
     EXPECT_EQ(director->getRunningScene(), next.get());
     EXPECT_EQ(log, (Log{"old:exit", "new:enterDone", "old:cleanup"}));
     EXPECT_EQ(h.events("scene").size(), 2u) << "one scene event for the whole fade";

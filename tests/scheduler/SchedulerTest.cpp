@@ -374,3 +374,32 @@ TEST_F(Schedules, AnActionStartedAsASceneEntersEndsExactlyItsDurationAfterThatFr
         EXPECT_EQ(ended, Frames{enteredIn + c.frames});
     }
 }
+
+// A timer scheduled by the frame's own work (a timer, an update, a main-thread task) counts its time
+// from that frame: it fires exactly its delay later, whichever of them scheduled it.
+class TimerStartedInAFrame : public StartedInAFrame {};
+
+TEST_P(TimerStartedInAFrame, FiresExactlyItsDelayAfterTheFrameItWasScheduledIn) {
+    const Starter starter = std::get<0>(GetParam());
+    const StartedAction c = std::get<1>(GetParam());
+    Node* node = add();
+    uint64_t startedIn = 0;
+    Frames fired;
+    arrange(starter, [&] {
+        startedIn = frameNow();
+        node->schedule(
+            "later", [&](float) { fired.push_back(frameNow()); }, c.seconds, 0);
+    });
+    h.frames(150);
+    ASSERT_EQ(startedIn, 11u);
+    EXPECT_EQ(fired, Frames{startedIn + c.frames});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scheduler, TimerStartedInAFrame,
+    ::testing::Combine(
+        ::testing::Values(Starter::IntervalTimer, Starter::PerFrameUpdate, Starter::MainThreadTask),
+        ::testing::Values(StartedAction{"OneFrame", 1.0f / 60, 1}, StartedAction{"ThreeTenths", 0.3f, 18},
+                          StartedAction{"NotAWholeNumberOfFrames", 0.025f, 2},
+                          StartedAction{"OneSecond", 1.0f, 60})),
+    [](const auto& info) { return starterName(std::get<0>(info.param)) + std::get<1>(info.param).name; });

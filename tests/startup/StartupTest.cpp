@@ -299,4 +299,27 @@ TEST(Startup, ARecreatedSurfaceReloadsTheRenderersContext) {
     EXPECT_EQ(renderer.calls, (std::vector<std::string>{"invalidate", "reload"}));
 }
 
+// The user quits and the process lives on; opening the app again reports a surface in a new context.
+TEST(Startup, ASurfaceAfterTheQuitLaunchesAfresh) {
+    Harness h;
+    ContextRecorder renderer;
+    director()->setRenderer(&renderer);
+    launch();
+    NativeEntry::nativePlayMovieEnd();
+    h.advance(8);
+    NativeEntry::nativeCloseApp();
+    ASSERT_TRUE(director()->hasEnded());
+
+    NativeEntry::surfaceCreated(kSurfaceWidth, kSurfaceHeight);
+    EXPECT_FALSE(director()->hasEnded());
+    EXPECT_EQ(renderer.calls, (std::vector<std::string>{"invalidate", "reload"}));
+    EXPECT_EQ(h.count("host", "call", kPlayVideo), 2u);
+    ASSERT_NE(ANDROIDPlayMovie::sharePlayer(), nullptr);
+    NativeEntry::nativePlayMovieEnd();
+    h.advance(1);
+    ASSERT_NE(h.scene(), nullptr);
+    EXPECT_NE(h.findByClass("MainLayer"), nullptr);
+    director()->setRenderer(nullptr);
+}
+
 }  // namespace

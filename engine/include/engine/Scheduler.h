@@ -22,6 +22,9 @@ class Scheduler {
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);
 
+    // The frame's own work begins (a scene entering, main-thread tasks, the updates): timers it
+    // schedules count their time from the next frame, as those a timer call-back schedules do.
+    void beginFrame() { inFrame_ = true; }
     // First every node's update(dt), then the interval callbacks that are due.
     void update(float dt);
 
@@ -38,6 +41,7 @@ class Scheduler {
         bool usedDelay = false;
         bool paused = false;
         bool removed = false;
+        bool startsNextFrame = false;
     };
     struct UpdateEntry {
         Node* target;
@@ -51,6 +55,7 @@ class Scheduler {
     std::vector<Timer*> timers_;
     bool updating_ = false;
     bool needsCompact_ = false;
+    bool inFrame_ = false;
 };
 
 }  // namespace engine

@@ -14,6 +14,16 @@ public final class TufflesDiagnostics {
     public static native boolean nativeDirectorAnimating();
     public static native boolean nativeDirectorEnded();
 
+    /** The asset folder and the writable folder (on a device they come with the app's package). */
+    public static native void nativeUseFolders(String assets, String writable);
+    /** That many frames of exactly one frame interval each: play in virtual time. */
+    public static native void nativeFrames(int count);
+    /**
+     * The world box {x, y, width, height} in design points of the first visible node of the running
+     * scene with the tag (-1: any) showing the frame (null: any), or null.
+     */
+    public static native float[] nativeBoxOf(int tag, String frame);
+
     public static native void nativeCallVoid(String method);
     public static native boolean nativeCallBool(String method);
     public static native void nativeCallString(String method, String text, int times);

@@ -106,7 +106,7 @@ public final class StartupHostTest {
         checkEquals(scene, TufflesDiagnostics.nativeRunningScene(), "a second movie end changes nothing");
 
         // The four call shapes over JNI.
-        HostRecord.calls.clear();
+        HostRecord.clear();
         HostRecord.network = true;
         check(TufflesDiagnostics.nativeCallBool("isNetWork"), "the network query answers the host's true");
         HostRecord.network = false;
@@ -115,6 +115,8 @@ public final class StartupHostTest {
         checkEquals(2000L, HostRecord.count("sendMSG_UmengEvent liongame"), "the string shape passes its text");
         TufflesDiagnostics.nativeCallString("sendMSG_UmengEvent", "ünïcødé 狮子", 1);
         checkEquals(1L, HostRecord.count("sendMSG_UmengEvent ünïcødé 狮子"), "the string shape passes UTF-8 text");
+        TufflesDiagnostics.nativeCallString("sendMSG_UmengEvent", null, 1);
+        checkEquals(1L, HostRecord.count("sendMSG_UmengEvent "), "a null text reaches the host as an empty string");
         TufflesDiagnostics.nativeCallVoid("sendMSG_showAD");
         TufflesDiagnostics.nativeCallVoid("sendMSG_MoreAPPClick");
         TufflesDiagnostics.nativeCallKeyBack();
