@@ -424,4 +424,16 @@ TEST_F(IconServiceTest, CachedFilesThatDoNotDecodeAreRemovedAtStartUp) {
     EXPECT_TRUE(fs::exists(cacheDir() + good));
 }
 
+TEST_F(IconServiceTest, ACachedEntryThatCannotBeRemovedIsLeftOutAndSaysSo) {
+    // A folder with something in it, where a picture's name would be: unreadable, and not removable.
+    const std::string stuck = "00000000000000000000000000000009.png";
+    writable.write("imageCache/" + stuck + "/inside", "x");
+    h.setNetwork(false);
+    service();
+    EXPECT_TRUE(service()->getIconsArray().empty());
+    EXPECT_TRUE(fs::exists(cacheDir() + stuck));
+    EXPECT_TRUE(logged("cached picture " + stuck + " left out (unreadable) and could not be removed"));
+    EXPECT_FALSE(logged("cached picture " + stuck + " removed: unreadable"));
+}
+
 }  // namespace
