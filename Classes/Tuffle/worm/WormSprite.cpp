@@ -1,18 +1,7 @@
 #include "WormSprite.h"
 
-#include "engine/Log.h"
-#include "engine/SpriteFrameCache.h"
+#include "FramedSprite.h"
 
-using namespace engine;
-
-RefPtr<WormSprite> WormSprite::createWithSpriteFrameName(const std::string& frameName) {
-    SpriteFrame* frame = SpriteFrameCache::instance().spriteFrameByName(frameName);
-    if (!frame) {
-        log("Invalid spriteFrameName: %s", frameName.c_str());
-        log("Assert failed in createWithSpriteFrameName (Classes/Tuffle/worm/TuffleWormlayer, line 25)");
-        return nullptr;
-    }
-    auto sweet = makeRef<WormSprite>();
-    sweet->setDisplayFrame(frame);
-    return sweet;
+engine::RefPtr<WormSprite> WormSprite::createWithSpriteFrameName(const std::string& frameName) {
+    return createFromFrameName<WormSprite>(frameName, "Classes/Tuffle/worm/TuffleWormlayer, line 25");
 }
