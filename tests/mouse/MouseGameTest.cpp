@@ -385,9 +385,10 @@ class MouseWithoutAcorns : public MousePlay {
 TEST_F(MouseWithoutAcorns, LeavesEveryAcornOutLogsItAndTheHintDoesNothing) {
     for (int i = 0; i < kAcornCount; ++i) EXPECT_EQ(acorn(i), nullptr);
     EXPECT_EQ(h.count("log", "text", "Invalid spriteFrameName: s38acron.png"), 10u) << h.traceText();
-    EXPECT_EQ(h.count("log", "text",
-                      "Assert failed in createWithSpriteFrameName (Classes/Tuffle/MouseLayer/MouseLayer, line 23)"),
-              10u);
+    EXPECT_EQ(
+        h.count("log", "text",
+                "Assert failed in createWithSpriteFrameName (Classes/Tuffle/MouseLayer/MouseLayer, line 23)"),
+        10u);
     ASSERT_NE(mouse(), nullptr);
     h.advance(6);
     EXPECT_NE(game(), nullptr);
