@@ -23,6 +23,12 @@ bool isWebAddress(std::string_view address) {
     return startsWithNoCase("http://") || startsWithNoCase("https://");
 }
 
+// An answer that cannot be used is left with its reason in the log, as every bad file from outside.
+std::nullopt_t notUsed(const std::string& why) {
+    log("catalogue answer not used: %s", why.c_str());
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::vector<std::string>> readCatalogue(std::string_view body) {
@@ -33,18 +39,20 @@ std::optional<std::vector<std::string>> readCatalogue(std::string_view body) {
     rapidjson::Document answer;
     // Iterative: deeply nested brackets must not use up the main thread's stack.
     answer.Parse<rapidjson::kParseIterativeFlag>(body.data(), body.size());
-    if (answer.HasParseError() || !answer.IsObject())
-        return std::nullopt;
+    if (answer.HasParseError())
+        return notUsed("not JSON");
+    if (!answer.IsObject())
+        return notUsed("not a JSON object");
     auto code = answer.FindMember("code");
     if (code == answer.MemberEnd() || !code->value.IsString() ||
         std::string_view(code->value.GetString()) != "0")
-        return std::nullopt;
+        return notUsed("its \"code\" is not the string \"0\"");
     auto obj = answer.FindMember("obj");
     if (obj == answer.MemberEnd() || !obj->value.IsObject())
-        return std::nullopt;
+        return notUsed("no \"obj\" object");
     auto products = obj->value.FindMember(kProductGroup);
     if (products == obj->value.MemberEnd() || !products->value.IsArray())
-        return std::nullopt;
+        return notUsed(std::string("no \"") + kProductGroup + "\" list in \"obj\"");
 
     std::vector<std::string> addresses;
     for (const auto& product : products->value.GetArray()) {

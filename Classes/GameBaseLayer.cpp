@@ -1,5 +1,8 @@
 #include "GameBaseLayer.h"
 
+#include <limits>
+#include <string>
+
 #include "LoadingLayer.h"
 #include "MainLayer.h"
 #include "Navigation.h"
@@ -47,6 +50,12 @@ constexpr float kBackdropScaleX = 1.3f;
 constexpr size_t kFirstLeftEntry = 3;
 constexpr size_t kLastLeftEntry = 4;
 constexpr float kLeftOfCentre = 12;
+
+// A picture's z-order is its tag above the base, so the tag must leave room for both in an int.
+bool zOrderCanHold(long long tag) {
+    return tag >= std::numeric_limits<int>::min() &&
+           tag <= std::numeric_limits<int>::max() - kWinPictureZBase;
+}
 
 }  // namespace
 
@@ -166,10 +175,16 @@ void GameBaseLayer::addWinPictures() {
                           "entry " + std::to_string(i) + " lacks \"tag\", \"y\" or \"name\"");
             continue;
         }
+        const long long listedTag = entry.intFor("tag");
+        if (!zOrderCanHold(listedTag)) {
+            reportMissing(win::kPictureList, "entry " + std::to_string(i) + " has the tag " +
+                                                 std::to_string(listedTag) + ", past any z-order");
+            continue;
+        }
         auto sprite = Sprite::createWithSpriteFrameName(entry.stringFor("name"));
         if (!sprite)
             continue;
-        const int tag = static_cast<int>(entry.intFor("tag"));
+        const int tag = static_cast<int>(listedTag);
         float x = centreX;
         if (i == kBackdropEntry)
             sprite->setScaleX(kBackdropScaleX);

@@ -112,8 +112,11 @@ void ZVHttpSingleton::getTheFilesList() {
         std::string why;
         auto bytes = FileUtils::instance().readFile(cachePath + name);
         if (!bytes || !isUsablePicture(*bytes, why)) {
-            log("cached picture %s removed: %s", name.c_str(), bytes ? why.c_str() : "unreadable");
-            std::remove((cachePath + name).c_str());
+            const char* reason = bytes ? why.c_str() : "unreadable";
+            if (std::remove((cachePath + name).c_str()) == 0)
+                log("cached picture %s removed: %s", name.c_str(), reason);
+            else
+                log("cached picture %s left out (%s) and could not be removed", name.c_str(), reason);
             continue;
         }
         cachedFiles.push_back(name);

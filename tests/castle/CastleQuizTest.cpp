@@ -2,6 +2,8 @@
 // right answers play out, the finale, the result panel and the ways out.
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 
@@ -328,6 +330,39 @@ TEST_F(CastlePlay, TheDeviceBackKeyIsNotTurnedOn) {
     h.back();
     h.advance(0.2);
     EXPECT_NE(castle(), nullptr);
+}
+
+TEST_F(CastlePlay, APictureSlotKeepsItsSizeAndPlaceWhenItsPictureChanges) {
+    // Word pictures of several sizes: each later question's picture is given to the slot's sprite
+    // made for the first one, whose size stays whatever picture it is given.
+    const std::vector<std::string> sizedPictures{"winGame/finish.png", "castle/bg/board.png",
+                                                 "winGame/lian2.png"};
+    for (size_t i = 0; i < packWords().size(); ++i) {
+        std::ifstream in(std::string(TUFFLES_ASSET_DIR) + "/" + sizedPictures[i % sizedPictures.size()],
+                         std::ios::binary);
+        own.write(wordPicture(packWords()[i]), std::string(std::istreambuf_iterator<char>(in), {}));
+    }
+    engine::FileUtils::instance().setSearchPaths({own.path(), TUFFLES_ASSET_DIR});
+    open();
+    std::array<Size, 3> firstSize;
+    std::array<Vec2, 3> firstPlace;
+    for (int slot = 0; slot < 3; ++slot) {
+        ASSERT_NE(picture(slot), nullptr);
+        firstSize[size_t(slot)] = picture(slot)->getContentSize();
+        firstPlace[size_t(slot)] = picture(slot)->getPosition();
+    }
+    std::set<std::string> shown;
+    for (int climb = 0; climb < 6; ++climb) {
+        ASSERT_NO_FATAL_FAILURE(climbOnce()) << climb;
+        for (int slot = 0; slot < 3; ++slot) {
+            const std::string word = castle()->words()[size_t(castle()->slotWords()[size_t(slot)])];
+            EXPECT_EQ(pictureFile(slot), wordPicture(word)) << climb;
+            shown.insert(pictureFile(slot) + "@" + std::to_string(slot));
+            EXPECT_EQ(picture(slot)->getContentSize(), firstSize[size_t(slot)]) << climb << " slot " << slot;
+            EXPECT_EQ(picture(slot)->getPosition(), firstPlace[size_t(slot)]) << climb << " slot " << slot;
+        }
+    }
+    EXPECT_GT(shown.size(), 3u) << "the slots were given other pictures";
 }
 
 TEST_F(CastlePlay, AShortWordListIsAskedAmongTheWordsThereAre) {

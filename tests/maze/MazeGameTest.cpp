@@ -8,6 +8,7 @@
 
 #include "MazePlay.h"
 #include "engine/Audio.h"
+#include "engine/FileUtils.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Random.h"
 #include "engine/SpriteFrameCache.h"
@@ -401,4 +402,48 @@ TEST_F(MazeGame, EffectsArePreloadedWithTheMazeAndUnloadedWhenItGoes) {
     h.back();
     h.advance(1);
     EXPECT_EQ(h.events("effect", "op", "unload").size(), 17u);
+}
+
+namespace {
+
+constexpr const char* kWinPictureList = "iPad/PublicLayer/image/gamebaseimagelist.plist";
+
+// A win picture list whose first two tags lie beyond what a picture's z-order (its tag + 1000) can
+// hold: one past the int range, one just under its top.
+class MazeWinListWithWildTags : public MazePlay {
+  protected:
+    void SetUp() override {
+        fixture.write(kWinPictureList, R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict><key>baseList</key><array>
+<dict><key>tag</key><integer>1099511627776</integer><key>y</key><real>384</real><key>name</key><string>winBg.png</string></dict>
+<dict><key>tag</key><integer>2147483000</integer><key>y</key><real>384</real><key>name</key><string>winRay1.png</string></dict>
+<dict><key>tag</key><integer>107</integer><key>y</key><real>384</real><key>name</key><string>winlion1.png</string></dict>
+</array></dict></plist>)");
+        FileUtils::instance().setSearchPaths({fixture.path(), TUFFLES_ASSET_DIR});
+        openMaze();
+    }
+    // Only the damaged list may be reported missing.
+    void TearDown() override {
+        for (const auto* e : h.events("missing")) EXPECT_EQ(e->str("file"), kWinPictureList) << e->line;
+    }
+    tuffles::testing::TempDir fixture;
+};
+
+}  // namespace
+
+TEST_F(MazeWinListWithWildTags, LeavesOutThePicturesWhoseTagNoZOrderCanHoldAndShowsTheRest) {
+    ASSERT_TRUE(playToPomby());
+    ASSERT_TRUE(waitFor([&] { return plays(kWinSound) == 1; }, 4)) << h.traceText();
+    h.frame();
+    EXPECT_EQ(h.events("missing", "file", kWinPictureList).size(), 2u) << h.traceText();
+    for (const auto& child : maze()->getChildren()) {
+        EXPECT_NE(frameOf(child.get()), "winBg.png")
+            << "tag " << child->getTag() << " z " << child->getZOrder();
+        EXPECT_NE(frameOf(child.get()), "winRay1.png")
+            << "tag " << child->getTag() << " z " << child->getZOrder();
+    }
+    Node* lion = maze()->getChildByTag(107);
+    ASSERT_NE(lion, nullptr);
+    EXPECT_EQ(lion->getZOrder(), 1107);
+    EXPECT_EQ(lion->getPosition(), Vec2(640, 384)) << "the third entry is centred";
 }

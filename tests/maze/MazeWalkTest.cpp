@@ -83,6 +83,15 @@ class SmallMaze : public MazePlay {
     // walls: (column, row from the top) of each wall tile.
     std::string writeMap(const std::vector<std::pair<int, int>>& walls, const std::vector<Placed>& objects,
                          bool withBackground = true) {
+        std::ostringstream placed;
+        for (const Placed& o : objects)
+            placed << "  <object name=\"" << o.name << "\" x=\"" << o.at.x << "\" y=\""
+                   << (kRows * kTile - o.at.y) << "\"/>\n";
+        return writeMapWithObjects(walls, placed.str(), withBackground);
+    }
+    // The objects as the map's own XML, for coordinates no number can stand for.
+    std::string writeMapWithObjects(const std::vector<std::pair<int, int>>& walls,
+                                    const std::string& objectsXml, bool withBackground = true) {
         namespace fs = std::filesystem;
         fs::copy_file(fs::path(TUFFLES_ASSET_DIR) / "iPad/MazeLayer/image/mazetiles.png",
                       fs::path(dir.path()) / "mazetiles.png", fs::copy_options::overwrite_existing);
@@ -103,11 +112,7 @@ class SmallMaze : public MazePlay {
         if (withBackground)
             layer("Background", std::vector<int>(kCols * kRows, 1));
         layer("Meta", meta);
-        xml << " <objectgroup name=\"animals\">\n";
-        for (const Placed& o : objects)
-            xml << "  <object name=\"" << o.name << "\" x=\"" << o.at.x << "\" y=\""
-                << (kRows * kTile - o.at.y) << "\"/>\n";
-        xml << " </objectgroup>\n</map>\n";
+        xml << " <objectgroup name=\"animals\">\n" << objectsXml << " </objectgroup>\n</map>\n";
         return dir.write("small.tmx", xml.str());
     }
     // A wall over every row of a column.
@@ -208,4 +213,28 @@ TEST_F(SmallMaze, WhenTwoFiguresTouchTheLionTheFirstInTheEncounterOrderIsMet) {
     walkFor(1);
     EXPECT_EQ(encounters(), std::vector<std::string>{"currentTag:0"});
     EXPECT_EQ(lionAt(), Vec2(100, 100)) << "met on the first frame, before any step";
+}
+
+TEST_F(SmallMaze, AFigureWhoseObjectStandsAtNoUsablePlaceIsLeftOut) {
+    // Not a number, or beyond what the figure's whole-point position can hold: the figure is left
+    // out, as when its object is missing, and the rest of the maze still plays.
+    for (const char* bad : {"nan", "inf", "-inf", "1e30", "-3e9"}) {
+        const std::string objects = std::string("  <object name=\"lion\" x=\"") + bad +
+                                    "\" y=\"220\"/>\n  <object name=\"dog\" x=\"200\" y=\"" + bad +
+                                    "\"/>\n  <object name=\"pomby\" x=\"300\" y=\"220\"/>\n";
+        openOn(writeMapWithObjects({}, objects));
+        EXPECT_EQ(lion(), nullptr) << bad;
+        EXPECT_EQ(maze()->getChildByTag(kFirstFigureTag), nullptr) << bad;
+        EXPECT_EQ(h.count("log", "text", "MazeLayer: the map's object \"lion\" stands at no usable place"),
+                  1u)
+            << bad << "\n"
+            << h.traceText();
+        EXPECT_EQ(h.count("log", "text", "MazeLayer: the map's object \"dog\" stands at no usable place"), 1u)
+            << bad;
+        ASSERT_NE(maze()->getChildByTag(kMascotTag), nullptr) << bad;
+        EXPECT_EQ(maze()->getChildByTag(kMascotTag)->getPosition(), Vec2(300, 100)) << bad;
+        start();
+        h.advance(1);
+        h.clearTrace();
+    }
 }

@@ -184,6 +184,44 @@ TEST_F(IconServiceTest, UnusableCataloguesDownloadNothingAndLeaveTheServiceBusy)
     EXPECT_TRUE(listFolder(cacheDir()).size() == 2);  // "." and ".."
 }
 
+// An answer from the network that is not used is logged with the reason, as every bad file is: the
+// trace otherwise shows a catalogue arriving and then nothing at all.
+TEST_F(IconServiceTest, AnUnusableCatalogueIsLoggedWithTheReason) {
+    const std::string list = "[{\"image_path\":\"" + server.pictureUrl("one.png") + "\"}]";
+    struct Case {
+        std::string answer;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"", "catalogue answer not used: not JSON"},
+        {"{\"code\":\"0\",\"obj\":{\"7:新品上线\":" + list, "catalogue answer not used: not JSON"},
+        {"[" + list + "]", "catalogue answer not used: not a JSON object"},
+        {"{\"code\":\"1\",\"obj\":{\"7:新品上线\":" + list + "}}",
+         "catalogue answer not used: its \"code\" is not the string \"0\""},
+        {"{\"code\":0,\"obj\":{\"7:新品上线\":" + list + "}}",
+         "catalogue answer not used: its \"code\" is not the string \"0\""},
+        {"{\"obj\":{\"7:新品上线\":" + list + "}}",
+         "catalogue answer not used: its \"code\" is not the string \"0\""},
+        {"{\"code\":\"0\",\"obj\":" + list + "}", "catalogue answer not used: no \"obj\" object"},
+        {"{\"code\":\"0\"}", "catalogue answer not used: no \"obj\" object"},
+        {"{\"code\":\"0\",\"obj\":{\"新品上线\":" + list + "}}",
+         "catalogue answer not used: no \"7:新品上线\" list in \"obj\""},
+        {"{\"code\":\"0\",\"obj\":{\"7:新品上线\":{}}}",
+         "catalogue answer not used: no \"7:新品上线\" list in \"obj\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        newRun();
+        h.clearTrace();
+        server.setCatalogue(Reply{200, c.answer});
+        service();
+        ASSERT_TRUE(waitForHttpIdle());
+        h.frames(2);
+        EXPECT_TRUE(logged(c.reason)) << "log:\n" << ::testing::PrintToString(logLines());
+        EXPECT_TRUE(service()->isBusy());
+    }
+}
+
 TEST_F(IconServiceTest, AFailedCatalogueRequestIsLoggedAndClearsBusy) {
     ClosingServer closing;
     struct Case {
@@ -384,6 +422,18 @@ TEST_F(IconServiceTest, CachedFilesThatDoNotDecodeAreRemovedAtStartUp) {
     EXPECT_EQ(service()->getIconsArray(), std::vector<std::string>{good});
     for (const auto& name : bad) EXPECT_FALSE(fs::exists(cacheDir() + name)) << name;
     EXPECT_TRUE(fs::exists(cacheDir() + good));
+}
+
+TEST_F(IconServiceTest, ACachedEntryThatCannotBeRemovedIsLeftOutAndSaysSo) {
+    // A folder with something in it, where a picture's name would be: unreadable, and not removable.
+    const std::string stuck = "00000000000000000000000000000009.png";
+    writable.write("imageCache/" + stuck + "/inside", "x");
+    h.setNetwork(false);
+    service();
+    EXPECT_TRUE(service()->getIconsArray().empty());
+    EXPECT_TRUE(fs::exists(cacheDir() + stuck));
+    EXPECT_TRUE(logged("cached picture " + stuck + " left out (unreadable) and could not be removed"));
+    EXPECT_FALSE(logged("cached picture " + stuck + " removed: unreadable"));
 }
 
 }  // namespace

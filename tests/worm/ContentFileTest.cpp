@@ -303,3 +303,16 @@ TEST_F(WormPlay, TheShippedContentLetsAChildReachEverySweetAndEveryBottle) {
         h.advance(0.3);
     }
 }
+
+// A sweet whose frame no loaded atlas holds is not made; the log says which frame, and reports the
+// failed check by the factory's name and place, as the other steps' failures are reported.
+TEST_F(WormPlay, AnUnknownSweetFrameIsReportedWithTheFailedCheckAndMakesNothing) {
+    expectNoMissing = false;
+    EXPECT_EQ(WormSprite::createWithSpriteFrameName("s42nosuch.png"), nullptr);
+    EXPECT_EQ(h.count("log", "text", "Invalid spriteFrameName: s42nosuch.png"), 1u) << h.traceText();
+    EXPECT_EQ(
+        h.count("log", "text",
+                "Assert failed in createWithSpriteFrameName (Classes/Tuffle/worm/TuffleWormlayer, line 25)"),
+        1u)
+        << h.traceText();
+}

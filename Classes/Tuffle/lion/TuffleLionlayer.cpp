@@ -1,5 +1,8 @@
 #include "TuffleLionlayer.h"
 
+#include <cmath>
+#include <limits>
+
 #include "Factory.h"
 #include "FrameAnimation.h"
 #include "Layout.h"
@@ -87,6 +90,11 @@ const LayoutEntry kLayout[] = {
     {.name = kWaitingLook.firstFrame, .place = kFirstLionPlace, .z = kLionZ, .tag = kLionTag},
 };
 
+// A number, or a string holding one (packers write numbers both ways).
+bool holdsNumber(const PlistValue* value) {
+    return value && !std::isnan(value->asReal(std::numeric_limits<double>::quiet_NaN()));
+}
+
 }  // namespace
 
 RefPtr<TuffleLionlayer> TuffleLionlayer::create() {
@@ -129,6 +137,7 @@ bool TuffleLionlayer::init() {
             reportMissing(kPositionList, std::string("no array under \"") + kPositionKey + "\"");
     }
 
+    std::string homeless;
     for (int k = 0; k < kSweetCount; ++k) {
         bool odd = (random32() & 1u) != 0;
         int tag = kFirstSweetTag + k;
@@ -139,9 +148,13 @@ bool TuffleLionlayer::init() {
                 sweetSprite->setPosition(home);
                 addChild(sweetSprite, kSweetZ, tag);
             }
+        } else {
+            homeless += (homeless.empty() ? "" : ", ") + std::to_string(tag);
         }
         afterDelay(kDemoDelaySeconds, [this] { firstEat(); });
     }
+    if (!homeless.empty())
+        reportMissing(kPositionList, "no place (\"s_x\", \"s_y\") for the sweets " + homeless + "; left out");
     return true;
 }
 
@@ -361,8 +374,12 @@ bool TuffleLionlayer::homeOf(int tag, Vec2& home) const {
     if (tag < kFirstSweetTag)
         return false;
     const PlistValue* entry = sweetPositions.at(static_cast<size_t>(tag - kFirstSweetTag));
-    if (!entry)
+    if (!entry || !entry->isDict())
         return false;
-    home = Vec2(static_cast<float>(entry->intFor("s_x")), static_cast<float>(entry->intFor("s_y")));
+    const PlistValue* x = entry->find("s_x");
+    const PlistValue* y = entry->find("s_y");
+    if (!holdsNumber(x) || !holdsNumber(y))
+        return false;
+    home = Vec2(static_cast<float>(x->asInt()), static_cast<float>(y->asInt()));
     return true;
 }

@@ -9,6 +9,7 @@ RefPtr<WormSprite> WormSprite::createWithSpriteFrameName(const std::string& fram
     SpriteFrame* frame = SpriteFrameCache::instance().spriteFrameByName(frameName);
     if (!frame) {
         log("Invalid spriteFrameName: %s", frameName.c_str());
+        log("Assert failed in createWithSpriteFrameName (Classes/Tuffle/worm/TuffleWormlayer, line 25)");
         return nullptr;
     }
     auto sweet = makeRef<WormSprite>();

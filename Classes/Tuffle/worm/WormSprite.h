@@ -9,7 +9,8 @@ class WormSprite : public engine::Sprite {
     // The kind a sweet has before it is put on a shelf.
     static constexpr int kUnsortedKind = 4;
 
-    // Null, with "Invalid spriteFrameName: <name>" logged, when no loaded atlas has the frame.
+    // Null, with "Invalid spriteFrameName: <name>" and the failed check logged, when no loaded atlas
+    // has the frame.
     static engine::RefPtr<WormSprite> createWithSpriteFrameName(const std::string& frameName);
 
     // 1, 2 or 3 once on a shelf: the right, middle or left bottle takes it.

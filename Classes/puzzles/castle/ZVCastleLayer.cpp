@@ -396,7 +396,11 @@ void ZVCastleLayer::createTheQuestion() {
             shown = made.get();
             addChild(made, kPictureZ, tag);
         } else if (shown && texture) {
+            // The slot keeps the size its first picture gave it: the new picture is shown through
+            // the same rectangle, so the touch area on the board never changes.
+            const Rect kept = shown->getTextureRect();
             shown->setTexture(texture);
+            shown->setTextureRect(kept);
         }
         // A slot without a picture of its own must not offer the last question's picture.
         if (shown)

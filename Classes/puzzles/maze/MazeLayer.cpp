@@ -1,6 +1,8 @@
 #include "MazeLayer.h"
 
 #include <array>
+#include <cmath>
+#include <limits>
 
 #include "Factory.h"
 #include "FrameAnimation.h"
@@ -266,6 +268,17 @@ bool MazeLayer::init() {
     return true;
 }
 
+namespace {
+
+// A map's coordinate becomes a figure's whole-point position; "nan", "inf" or a number past what an
+// int holds has no such position.
+bool wholePointsCanHold(float coordinate) {
+    return std::isfinite(coordinate) && coordinate > static_cast<float>(std::numeric_limits<int>::min()) &&
+           coordinate < static_cast<float>(std::numeric_limits<int>::max());
+}
+
+}  // namespace
+
 void MazeLayer::addFigures() {
     const TmxObjectGroup* group = tileMap ? tileMap->objectGroupNamed(kFigureGroup) : nullptr;
     if (!group) {
@@ -277,6 +290,10 @@ void MazeLayer::addFigures() {
         const TmxObject* object = group->object(objectName);
         if (!object) {
             log("MazeLayer: the map has no object \"%s\"", objectName);
+            return false;
+        }
+        if (!wholePointsCanHold(object->x) || !wholePointsCanHold(object->y)) {
+            log("MazeLayer: the map's object \"%s\" stands at no usable place", objectName);
             return false;
         }
         sprite->setPosition(static_cast<float>(static_cast<int>(object->x)),
