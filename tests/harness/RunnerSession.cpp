@@ -249,6 +249,26 @@ bool RunnerSession::waitUntil(const std::function<bool(const SeenNode&)>& condit
     return true;
 }
 
+const Shot& shotAt(const std::vector<Shot>& shots, double t) {
+    // Half a millisecond early still counts as the time: frame times are sums of 1/60 s.
+    constexpr double kSlack = 0.0005;
+    for (const Shot& s : shots)
+        if (s.t >= t - kSlack)
+            return s;
+    return shots.back();
+}
+
+std::vector<Shot> RunnerSession::watchUntil(double until) {
+    // Within a millisecond counts as there: frame times are sums of 1/60 s.
+    constexpr double kSlack = 0.001;
+    std::vector<Shot> shots;
+    while (now_ < until - kSlack && running()) {
+        send("frames 1");
+        shots.push_back({now_, tree_});
+    }
+    return shots;
+}
+
 int RunnerSession::finish() {
     if (pid_ <= 0)
         return -1;

@@ -47,6 +47,24 @@ struct SeenNode {
 // The `root` of a `tree` trace event; nothing for a malformed one.
 std::optional<SeenNode> parseTree(const rapidjson::Value& root);
 
+// The screen as one frame left it: its time and its tree.
+struct Shot {
+    double t;
+    SeenNode tree;
+};
+
+// The shot taken at the time or the first after it (the last one when none is that late).
+const Shot& shotAt(const std::vector<Shot>& shots, double t);
+
+// The time of the first shot, from the time on, in which the condition holds; -1 when none does.
+template <class Condition>
+double firstTime(const std::vector<Shot>& shots, Condition condition, double from = 0) {
+    for (const Shot& s : shots)
+        if (s.t >= from && condition(s.tree))
+            return s.t;
+    return -1;
+}
+
 class RunnerSession {
   public:
     // Starts tuffles headless with the script on standard input and the trace on standard output.
@@ -78,6 +96,8 @@ class RunnerSession {
     void wait(double seconds) { send("wait " + std::to_string(seconds)); }
     // Waits in steps of `step` seconds until the condition on the tree holds; false after `limit`.
     bool waitUntil(const std::function<bool(const SeenNode&)>& condition, double limit, double step = 0.1);
+    // Runs frame after frame until the runner's time reaches `until`, keeping what each one showed.
+    std::vector<Shot> watchUntil(double until);
 
     // Closes the script; answers the runner's exit code.
     int finish();

@@ -37,11 +37,6 @@ constexpr double kWithinAFrame = kFrame + 0.002;
 constexpr double kPullWatch = 3.9;
 constexpr int kMostPulls = 20;
 
-struct Shot {
-    double t;
-    SeenNode tree;
-};
-
 const SeenNode& layerOf(const SeenNode& tree) {
     return *tree.byClass(kLayer);
 }
@@ -77,23 +72,6 @@ const SeenNode* newestLoaf(const SeenNode& tree) {
 // The number in a frame name made of the prefix, a number and ".png".
 int frameNumber(const SeenNode* n, const std::string& prefix) {
     return n ? std::stoi(n->frame.substr(prefix.size())) : -1;
-}
-
-// The shot taken at the time or the first after it.
-const Shot& shotAt(const std::vector<Shot>& shots, double t) {
-    for (const Shot& s : shots)
-        if (s.t >= t - 0.0005)
-            return s;
-    return shots.back();
-}
-
-// The time of the first shot, from the time on, in which the condition holds.
-template <class Condition>
-double firstTime(const std::vector<Shot>& shots, Condition condition, double from = 0) {
-    for (const Shot& s : shots)
-        if (s.t >= from && condition(s.tree))
-            return s.t;
-    return -1;
 }
 
 std::vector<const TraceEvent*> plays(const std::vector<const TraceEvent*>& events) {
@@ -151,15 +129,6 @@ class CrocodileNumbers : public ::testing::TestWithParam<int> {
         opened = s.events().size();
     }
 
-    std::vector<Shot> watchUntil(double until) {
-        std::vector<Shot> shots;
-        while (s.now() < until - 0.001) {
-            s.send("frames 1");
-            shots.push_back({s.now(), s.tree()});
-        }
-        return shots;
-    }
-
     RunnerSession s{{"--seed", std::to_string(GetParam())}};
     double built = 0;
     size_t opened = 0;
@@ -202,7 +171,7 @@ TEST_P(CrocodileNumbers, BuildsThePondAndFishesInElevenFramesBesideATenFrameRipp
     // Idle fishing shows 1 to 6 and 6 back to 2, the ripple 1 to 10, a frame each 0.1 s from the build
     // (read from the third slot on: the game is found running within a tenth of a second).
     const int fishing[] = {1, 2, 3, 4, 5, 6, 6, 5, 4, 3, 2};
-    auto shots = watchUntil(built + 2.3);
+    auto shots = s.watchUntil(built + 2.3);
     ASSERT_LE(shots.front().t, built + 0.25);
     for (int k = 2; k < 22; ++k) {
         const Shot& shot = shotAt(shots, built + 0.1 * k + 0.05);
@@ -231,10 +200,10 @@ TEST_P(CrocodileNumbers, EveryPullKeepsItsTimelineAndTheThirdLoafWinsASecondAfte
         mark = s.events().size();
         const double touched = s.now();
         s.tap(childShowing(s.tree(), kCrocFrames)->centre());
-        auto shots = watchUntil(touched + 1.0);
+        auto shots = s.watchUntil(touched + 1.0);
         // A touch in the middle of the pull is refused.
         s.tap(childShowing(s.tree(), kCrocFrames)->centre());
-        auto rest = watchUntil(touched + kPullWatch);
+        auto rest = s.watchUntil(touched + kPullWatch);
         shots.insert(shots.end(), rest.begin(), rest.end());
         auto events = s.eventsSince(mark);
 
@@ -389,7 +358,7 @@ TEST_P(CrocodileNumbers, EveryPullKeepsItsTimelineAndTheThirdLoafWinsASecondAfte
     // No more pulls; the effect recorded last is cut 3 s after the win; the buttons 3.5 s after it.
     size_t mark = s.events().size();
     s.tap(childShowing(s.tree(), kCrocFrames)->centre());
-    auto shots = watchUntil(won + 3.6);
+    auto shots = s.watchUntil(won + 3.6);
     auto after = s.eventsSince(mark);
     EXPECT_EQ(playsOf(after, {audio("crocs_ditou.wav")}).size(), 0u);
     auto stops = s.events("effect", "op", "stop");

@@ -28,11 +28,6 @@ constexpr double kWithinAFrame = kFrame + 0.002;
 constexpr float kRowPlaces[] = {275.2f, 637.44f, 999.68f};
 constexpr float kHotDogX = 640, kHotDogY = 283;
 
-struct Shot {
-    double t;
-    SeenNode tree;
-};
-
 const SeenNode& layerOf(const SeenNode& tree) {
     return *tree.byClass(kLayer);
 }
@@ -51,21 +46,6 @@ std::vector<const SeenNode*> showing(const SeenNode& tree, const std::string& fr
         if (c.frame == frame)
             out.push_back(&c);
     return out;
-}
-
-const Shot& shotAt(const std::vector<Shot>& shots, double t) {
-    for (const Shot& s : shots)
-        if (s.t >= t - 0.0005)
-            return s;
-    return shots.back();
-}
-
-template <class Condition>
-double firstTime(const std::vector<Shot>& shots, Condition condition, double from = 0) {
-    for (const Shot& s : shots)
-        if (s.t >= from && condition(s.tree))
-            return s.t;
-    return -1;
 }
 
 std::string audio(const char* file) {
@@ -113,28 +93,19 @@ class DogNumbers : public ::testing::TestWithParam<int> {
         opened = s.events().size();
     }
 
-    std::vector<Shot> watchUntil(double until) {
-        std::vector<Shot> shots;
-        while (s.now() < until - 0.001) {
-            s.send("frames 1");
-            shots.push_back({s.now(), s.tree()});
-        }
-        return shots;
-    }
-
     // A row slides in: it sounds, comes from its starts turned, and stands upright in its places
     // 0.75 s later. With a time to touch, the middle item is touched then and does not grow.
     // Answers what the screen showed meanwhile.
     std::vector<Shot> expectRowSlidesIn(const Row& row, double due, double touchAt = -1) {
         std::vector<Shot> shots;
         if (touchAt > 0) {
-            shots = watchUntil(touchAt);
+            shots = s.watchUntil(touchAt);
             const engine::Vec2 at = tagged(s.tree(), row.firstTag + 1)->centre();
             s.send("down " + std::to_string(at.x) + " " + std::to_string(at.y));
             EXPECT_FLOAT_EQ(tagged(s.tree(), row.firstTag + 1)->sx, 1) << "refused while sliding";
             s.send("up " + std::to_string(at.x) + " " + std::to_string(at.y));
         }
-        auto rest = watchUntil(due + 0.8);
+        auto rest = s.watchUntil(due + 0.8);
         shots.insert(shots.end(), rest.begin(), rest.end());
         const double came =
             firstTime(shots, [&](const SeenNode& t) { return tagged(t, row.firstTag) != nullptr; });
@@ -185,7 +156,7 @@ class DogNumbers : public ::testing::TestWithParam<int> {
         EXPECT_NEAR(played.front(), moved, 0.001);
         EXPECT_EQ(playTimes(events, audio("s35touchin.wav")).size(), 1u) << "the dog wags";
         s.send("up " + std::to_string(at.x) + " " + std::to_string(at.y + 1));
-        auto shots = watchUntil(moved + 0.55);
+        auto shots = s.watchUntil(moved + 0.55);
         for (int other = 0; other < 3; ++other)
             if (other != k) {
                 const SeenNode* faded = tagged(shotAt(shots, moved + 0.52).tree, row.firstTag + other);
@@ -238,7 +209,7 @@ TEST_P(DogNumbers, BuildsTheStreetBringsTheBreadsInAndHintsOnceWhenNoBreadIsTouc
     auto wag = playTimes(s.eventsSince(opened), audio("s35touchin.wav"));
     ASSERT_EQ(wag.size(), 1u);
     EXPECT_NEAR(wag.front() - built, 0.8, kWithinAFrame);
-    auto rest = watchUntil(built + 11.2);
+    auto rest = s.watchUntil(built + 11.2);
     shots.insert(shots.end(), rest.begin(), rest.end());
     const int wagging[] = {1, 2, 3, 4, 5, 1};
     ASSERT_LE(shots.front().t, wag.front() + 0.05);
@@ -280,9 +251,9 @@ TEST_P(DogNumbers, BuildsTheHotDogFromThreeChoicesAndWinsHalfASecondAfterTheFour
     expectTakenWithTheFinger(kSausages, 2 - k, "s35chang.wav");
     const double bottlesDue = sausageTaken + 0.75;
     expectRowSlidesIn(kBottles, bottlesDue);
-    EXPECT_LT(
-        firstTime(watchUntil(built + 6), [](const SeenNode& t) { return !showing(t, "point1.png").empty(); }),
-        0)
+    EXPECT_LT(firstTime(s.watchUntil(built + 6),
+                        [](const SeenNode& t) { return !showing(t, "point1.png").empty(); }),
+              0)
         << "no hint once a bread was touched";
 
     for (int b = 0; b < 3; ++b) {
@@ -310,12 +281,12 @@ TEST_P(DogNumbers, BuildsTheHotDogFromThreeChoicesAndWinsHalfASecondAfterTheFour
             EXPECT_EQ(tagged(s.tree(), kBottles.firstTag + b), nullptr) << "the other bottles go";
         }
     EXPECT_TRUE(tagged(s.tree(), bottleTag)->children.empty()) << "its shadow goes";
-    auto shots = watchUntil(touched + 2.75);
+    auto shots = s.watchUntil(touched + 2.75);
     // The dog is moving now; a touch on it does nothing.
     const size_t beforeDogTouch = s.events().size();
     s.tap(tagged(s.tree(), kDogTag)->centre());
     EXPECT_EQ(playCount(s.eventsSince(beforeDogTouch)), 0u);
-    auto more = watchUntil(touched + 3.6);
+    auto more = s.watchUntil(touched + 3.6);
     shots.insert(shots.end(), more.begin(), more.end());
     auto events = s.eventsSince(mark);
 

@@ -78,11 +78,6 @@ int elephantFrame(const SeenNode& layer) {
     return ele ? std::stoi(ele->frame.substr(std::string("s40elep").size())) : 0;
 }
 
-struct Shot {
-    double t;
-    SeenNode tree;
-};
-
 class ElephantNumbers : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -101,14 +96,6 @@ class ElephantNumbers : public ::testing::Test {
             if (c.frame == kBubbleFrame)
                 out.push_back(&c);
         return out;
-    }
-    std::vector<Shot> watchUntil(double until) {
-        std::vector<Shot> shots;
-        while (s.now() < until - 0.001) {
-            s.send("frames 1");
-            shots.push_back({s.now(), s.tree()});
-        }
-        return shots;
     }
     double frameUntil(const std::function<bool()>& condition, double limit) {
         for (int frame = 0; frame < static_cast<int>(limit / kFrame) + 1; ++frame) {
@@ -278,7 +265,7 @@ TEST_F(ElephantNumbers, ARoundSucksTwiceBlowsThreeWavesAndTheBubblesFlyAtTheirSp
     EXPECT_TRUE(s.events("effect", "file", kSuck).empty()) << "nothing reactive there";
     const double touched = s.now();
     s.tap({513, 293});
-    auto shots = watchUntil(touched + 13.2);
+    auto shots = s.watchUntil(touched + 13.2);
 
     // The elephant's frames and when each shows, from the touch.
     std::vector<std::pair<double, int>> want;

@@ -110,11 +110,6 @@ std::vector<const TraceEvent*> playsFrom(const std::vector<const TraceEvent*>& e
     return out;
 }
 
-struct Shot {
-    double t;
-    SeenNode tree;
-};
-
 class MouseNumbers : public ::testing::TestWithParam<int> {
   protected:
     void SetUp() override {
@@ -125,16 +120,6 @@ class MouseNumbers : public ::testing::TestWithParam<int> {
         auto event = s.events("host", "arg", "mousegame");
         ASSERT_EQ(event.size(), 1u);
         built = event.front()->t();
-    }
-
-    // Dumps every frame until the time; answers the dumps.
-    std::vector<Shot> watchUntil(double until) {
-        std::vector<Shot> shots;
-        while (s.now() < until - 0.001) {
-            s.send("frames 1");
-            shots.push_back({s.now(), s.tree()});
-        }
-        return shots;
     }
 
     RunnerSession s{{"--seed", std::to_string(GetParam())}};
@@ -188,7 +173,7 @@ TEST_P(MouseNumbers, LaysOutTenAcornsHintsOnceAndHandlesEachTappedAcornOnTime) {
 
     // Left alone: the mouse waits through frames 1 to 5, and 5 s after the build one acorn is
     // tapped by itself.
-    auto idle = watchUntil(built + 5.0 + 0.1);
+    auto idle = s.watchUntil(built + 5.0 + 0.1);
     std::vector<int> waiting;
     for (const Shot& shot : idle)
         if (shot.t < built + 2)
@@ -228,7 +213,7 @@ TEST_P(MouseNumbers, LaysOutTenAcornsHintsOnceAndHandlesEachTappedAcornOnTime) {
         const double tapped = s.now();
         lastTap = tapped;
         s.tap(before.centre());
-        auto shots = watchUntil(tapped + kPerAcorn);
+        auto shots = s.watchUntil(tapped + kPerAcorn);
         const std::string tiltText = std::to_string(before.rot);
 
         // The wobble: 20 degrees one way and the other, twice in 0.36 s, then back and still.
