@@ -357,6 +357,17 @@ bool MainScreenRoute::leaveByBackButton(const std::string& backPicture) {
     return waitForLayer("MainLayer");
 }
 
+std::optional<double> MainScreenRoute::openAnimalGame(const std::string& picture,
+                                                      const std::string& gameLayer,
+                                                      const std::string& eventName) {
+    if (!openAnimal(picture, gameLayer))
+        return std::nullopt;
+    auto told = s_.events("host", "arg", eventName);
+    if (told.size() != 1)
+        return std::nullopt;
+    return told.front()->t();
+}
+
 bool MainScreenRoute::openCave(const std::string& gameLayer) {
     const SeenNode* cave = s_.tree().showing(kCavePicture);
     if (!cave)

@@ -126,6 +126,10 @@ class MainScreenRoute {
     // Turns the carousel until the picture is the front (largest) animal and taps it; then waits
     // until the running layer is the game's class.
     bool openAnimal(const std::string& picture, const std::string& gameLayer);
+    // The same, for a game the loader names to the host as it builds it: answers the time of that
+    // one analytics event (the game's time zero), or nothing when the game did not open so.
+    std::optional<double> openAnimalGame(const std::string& picture, const std::string& gameLayer,
+                                         const std::string& eventName);
     bool openCave(const std::string& gameLayer);
     bool openCastle(const std::string& gameLayer);
     // Waits until the running layer is the class.

@@ -87,10 +87,9 @@ class AlpacaNumbers : public ::testing::TestWithParam<Level> {
     void SetUp() override {
         MainScreenRoute route(s);
         ASSERT_TRUE(route.arrive()) << s.traceText();
-        ASSERT_TRUE(route.openAnimal(kAlpacaPicture, "AlpacaLayer")) << s.traceText();
-        auto event = s.events("host", "arg", "alpacagame");
-        ASSERT_EQ(event.size(), 1u);
-        built = event.front()->t();
+        auto told = route.openAnimalGame(kAlpacaPicture, "AlpacaLayer", "alpacagame");
+        ASSERT_TRUE(told) << s.traceText();
+        built = *told;
     }
     const SeenNode& layer() const { return *s.tree().byClass("AlpacaLayer"); }
     const SeenNode* tagged(int tag) const { return layer().childByTag(tag); }

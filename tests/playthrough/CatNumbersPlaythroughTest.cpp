@@ -112,10 +112,9 @@ class CatNumbers : public ::testing::TestWithParam<int> {
         MainScreenRoute route(s);
         ASSERT_TRUE(route.arrive()) << s.traceText();
         opened = s.events().size();
-        ASSERT_TRUE(route.openAnimal(kCatPicture, "CatLayer")) << s.traceText();
-        auto event = s.events("host", "arg", "catgame");
-        ASSERT_EQ(event.size(), 1u);
-        built = event.front()->t();
+        auto told = route.openAnimalGame(kCatPicture, "CatLayer", "catgame");
+        ASSERT_TRUE(told) << s.traceText();
+        built = *told;
     }
 
     // Follows the pieces of the latest dump into `pieces`.

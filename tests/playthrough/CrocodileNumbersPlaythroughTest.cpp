@@ -122,10 +122,9 @@ class CrocodileNumbers : public ::testing::TestWithParam<int> {
     void SetUp() override {
         MainScreenRoute route(s);
         ASSERT_TRUE(route.arrive()) << s.traceText();
-        ASSERT_TRUE(route.openAnimal(kCrocodilePicture, kLayer)) << s.traceText();
-        auto event = s.events("host", "arg", "crocgame");
-        ASSERT_EQ(event.size(), 1u);
-        built = event.front()->t();
+        auto told = route.openAnimalGame(kCrocodilePicture, kLayer, "crocgame");
+        ASSERT_TRUE(told) << s.traceText();
+        built = *told;
         opened = s.events().size();
     }
 

@@ -86,10 +86,9 @@ class DogNumbers : public ::testing::TestWithParam<int> {
     void SetUp() override {
         MainScreenRoute route(s);
         ASSERT_TRUE(route.arrive()) << s.traceText();
-        ASSERT_TRUE(route.openAnimal(kDogPicture, kLayer)) << s.traceText();
-        auto event = s.events("host", "arg", "doggame");
-        ASSERT_EQ(event.size(), 1u);
-        built = event.front()->t();
+        auto told = route.openAnimalGame(kDogPicture, kLayer, "doggame");
+        ASSERT_TRUE(told) << s.traceText();
+        built = *told;
         opened = s.events().size();
     }
 

@@ -83,10 +83,9 @@ class ElephantNumbers : public ::testing::Test {
     void SetUp() override {
         MainScreenRoute route(s);
         ASSERT_TRUE(route.arrive()) << s.traceText();
-        ASSERT_TRUE(route.openAnimal(kElephantPicture, "ElephantLayer")) << s.traceText();
-        auto event = s.events("host", "arg", "elegame");
-        ASSERT_EQ(event.size(), 1u);
-        built = event.front()->t();
+        auto told = route.openAnimalGame(kElephantPicture, "ElephantLayer", "elegame");
+        ASSERT_TRUE(told) << s.traceText();
+        built = *told;
     }
     const SeenNode& layer() const { return *s.tree().byClass("ElephantLayer"); }
     const SeenNode* tagged(int tag) const { return layer().childByTag(tag); }

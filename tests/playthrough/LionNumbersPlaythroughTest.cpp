@@ -64,10 +64,9 @@ class LionNumbers : public ::testing::Test {
     void SetUp() override {
         MainScreenRoute route(s);
         ASSERT_TRUE(route.arrive()) << s.traceText();
-        ASSERT_TRUE(route.openAnimal(kLionPicture, kLionLayer)) << s.traceText();
-        auto opened = s.events("host", "arg", "liongame");
-        ASSERT_EQ(opened.size(), 1u);
-        built = opened.front()->t();
+        auto told = route.openAnimalGame(kLionPicture, kLionLayer, "liongame");
+        ASSERT_TRUE(told) << s.traceText();
+        built = *told;
     }
     void TearDown() override { EXPECT_TRUE(s.events("missing").empty()) << s.traceText(); }
 

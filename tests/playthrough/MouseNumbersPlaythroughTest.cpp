@@ -116,10 +116,9 @@ class MouseNumbers : public ::testing::TestWithParam<int> {
         MainScreenRoute route(s);
         ASSERT_TRUE(route.arrive()) << s.traceText();
         opened = s.events().size();
-        ASSERT_TRUE(route.openAnimal(kMousePicture, "MouseLayer")) << s.traceText();
-        auto event = s.events("host", "arg", "mousegame");
-        ASSERT_EQ(event.size(), 1u);
-        built = event.front()->t();
+        auto told = route.openAnimalGame(kMousePicture, "MouseLayer", "mousegame");
+        ASSERT_TRUE(told) << s.traceText();
+        built = *told;
     }
 
     RunnerSession s{{"--seed", std::to_string(GetParam())}};
