@@ -43,12 +43,14 @@ std::optional<std::vector<std::string>> readCatalogue(std::string_view body) {
         return notUsed("not JSON");
     if (!answer.IsObject())
         return notUsed("not a JSON object");
-    auto code = answer.FindMember("code");
-    if (code == answer.MemberEnd() || !code->value.IsString() ||
+    // Read through a const view: its iterators compare with a single candidate under C++20.
+    const rapidjson::Value& root = answer;
+    auto code = root.FindMember("code");
+    if (code == root.MemberEnd() || !code->value.IsString() ||
         std::string_view(code->value.GetString()) != "0")
         return notUsed("its \"code\" is not the string \"0\"");
-    auto obj = answer.FindMember("obj");
-    if (obj == answer.MemberEnd() || !obj->value.IsObject())
+    auto obj = root.FindMember("obj");
+    if (obj == root.MemberEnd() || !obj->value.IsObject())
         return notUsed("no \"obj\" object");
     auto products = obj->value.FindMember(kProductGroup);
     if (products == obj->value.MemberEnd() || !products->value.IsArray())

@@ -17,8 +17,6 @@ using formats_test::RecordingRenderer;
 
 namespace {
 
-constexpr float kFrame = 1.f / 60.f;
-
 // Two bones: a 40 x 20 body at (0, 0) and a 10 x 10 head at (0, 30) above it.
 constexpr const char* kExport = R"({
   "content_scale": 1,

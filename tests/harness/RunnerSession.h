@@ -4,6 +4,7 @@
 // What the test aims at is taken from the dumped tree, the way a child aims at what the screen shows.
 #include <sys/types.h>
 
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -80,7 +81,8 @@ class RunnerSession {
     std::vector<const TraceEvent*> eventsSince(size_t mark) const;
     const SeenNode& tree() const { return tree_; }
     // Every trace event so far (dumps excepted).
-    const std::vector<TraceEvent>& events() const { return events_; }
+    // They stay where they are as later ones arrive, so pointers to them outlive further sends.
+    const std::deque<TraceEvent>& events() const { return events_; }
     std::vector<const TraceEvent*> events(const std::string& ev) const;
     std::vector<const TraceEvent*> events(const std::string& ev, const char* key,
                                           const std::string& value) const;
@@ -112,7 +114,7 @@ class RunnerSession {
     int fromRunner_ = -1;
     std::string pending_;
     SeenNode tree_;
-    std::vector<TraceEvent> events_;
+    std::deque<TraceEvent> events_;
     double now_ = 0;
 };
 

@@ -17,7 +17,6 @@ struct Slot {
     float scale;
     float rotation;
 };
-const Slot kFront{Vec2(700, 234), 1.0f, 0};
 const Slot kLowerLeft{Vec2(323, -140), 0.7f, -10};
 const Slot kUpperRight{Vec2(1185, 430), 0.4f, 10};
 const Slot kUpperRightFromBelow{Vec2(1185, 410), 0.4f, 10};

@@ -108,11 +108,11 @@ class AlpacaNumbers : public ::testing::TestWithParam<Level> {
     // Drags the loose candy over the place and lets go a little above it; answers whether it stayed
     // there, with what the drag played.
     bool tryPlace(int tag, Point place, std::vector<const TraceEvent*>& heard) {
-        const SeenNode* candy = tagged(tag);
+        // Where the candy is, read before the first touch replaces the tree it was read from.
+        const Point from{tagged(tag)->x, tagged(tag)->y};
         const size_t mark = s.events().size();
-        s.send("down " + std::to_string(candy->x) + " " + std::to_string(candy->y));
+        s.send("down " + std::to_string(from.x) + " " + std::to_string(from.y));
         EXPECT_FALSE(tagged(tag + 100)->visible) << "the shadow hides while the candy is held";
-        const Point from{candy->x, candy->y};
         constexpr int kSteps = 12;
         for (int i = 1; i <= kSteps; ++i) {
             const float f = static_cast<float>(i) / kSteps;

@@ -28,7 +28,6 @@ constexpr const char* kBackPicture = "iPad/PublicLayer/image/uiback.png";
 constexpr const char* kHomePicture = "iPad/PublicLayer/image/niou_0002.png";
 constexpr const char* kClickSound = "iPad/PublicLayer/audio/pubBtnClickAudio.mp3";
 
-constexpr double kFrame = 1.0 / 60;
 // The cat is set this far right of a bomb's middle, so that the bomb comes down on its lower left.
 constexpr float kUnderTheBomb = 20;
 constexpr float kFingerStep = 40;

@@ -19,7 +19,6 @@ constexpr const char* kCrocodilePicture = "main/7.png";
 constexpr const char* kLayer = "CrocodileLayer";
 constexpr const char* kCrocFrames = "s34croc";
 constexpr const char* kWaveFrames = "s34wave";
-constexpr const char* kGiftFrames = "s34gift";
 constexpr const char* kLoafPicture = "iPad/Tuffle/crocodileLayer/images/bread.png";
 constexpr const char* kBackdropPicture = "iPad/Tuffle/crocodileLayer/images/boxbg1.png";
 constexpr const char* kWordFrame = "s34word1.png";

@@ -458,10 +458,11 @@ TEST_F(ElephantNumbers, PopsLeaveJellosTheWordComesFirstAndTheThirdRoundBringsTh
     ASSERT_NE(cut, nullptr);
     EXPECT_EQ(cut->num("id"), lastRecorded->num("id"));
     EXPECT_NEAR(cut->t() - win[0]->t(), 3.0, kWithinAFrame);
-    const SeenNode* main = s.tree().showing(kMainButton);
+    // Its place, read before the first tap replaces the tree it was read from.
+    const engine::Vec2 main = s.tree().showing(kMainButton)->centre();
     const size_t mark = s.events().size();
-    s.tap(main->centre());
-    s.tap(main->centre());
+    s.tap(main);
+    s.tap(main);
     s.wait(0.5);
     auto after = s.eventsSince(mark);
     std::vector<const TraceEvent*> scenes;

@@ -31,6 +31,8 @@ class MyWinLayer : public engine::Layer {
     void onEnter() override;
     void onExit() override;
 
+    // The panel is always made for a target; the layer's own init stays reachable beside it.
+    using engine::Layer::init;
     bool init(engine::Ref* target, Handler handler);
 
   private:
