@@ -1,5 +1,7 @@
 #include "PreloadList.h"
 
+#include <optional>
+
 #include "engine/FileUtils.h"
 #include "engine/Json.h"
 #include "engine/Log.h"
@@ -11,25 +13,41 @@ std::string preloadKey(TargetScenes targetScene, int wayToInToLayer) {
     return std::to_string(static_cast<int>(targetScene)) + "/" + std::to_string(wayToInToLayer);
 }
 
+namespace {
+
+// The list of the asset folder in use, read and parsed once: it is asked for at every scene change,
+// in the frames that build scenes. Read again only when another folder's list is the one found.
+const rapidjson::Document* preloadList() {
+    static std::string readFrom;
+    static rapidjson::Document list;
+    static bool usable = false;
+    std::string path = FileUtils::instance().fullPathFor(kPreloadListFile);
+#ifdef TUFFLES_BUILT_PRELOAD_LIST
+    if (path.empty())
+        path = FileUtils::instance().fullPathFor(TUFFLES_BUILT_PRELOAD_LIST);
+#endif
+    if (path != readFrom) {
+        readFrom = path;
+        usable = false;
+        if (auto text = path.empty() ? std::nullopt : FileUtils::instance().readText(path)) {
+            list.Parse(text->c_str(), text->size());
+            usable = !list.HasParseError() && list.IsObject();
+            if (!usable)
+                log("preload list %s is malformed; nothing is decoded ahead", kPreloadListFile);
+        }
+    }
+    return usable ? &list : nullptr;
+}
+
+}  // namespace
+
 std::vector<std::string> picturesToPreload(const std::string& key) {
     std::vector<std::string> pictures;
-    auto text = FileUtils::instance().readText(kPreloadListFile);
-#ifdef TUFFLES_BUILT_PRELOAD_LIST
-    if (!text)
-        text = FileUtils::instance().readText(TUFFLES_BUILT_PRELOAD_LIST);
-#endif
-    if (!text)
+    const rapidjson::Document* doc = preloadList();
+    const rapidjson::Value* entry = doc ? json::arrayAt(*doc, key) : nullptr;
+    if (!entry)
         return pictures;
-    rapidjson::Document doc;
-    doc.Parse(text->c_str(), text->size());
-    if (doc.HasParseError() || !doc.IsObject()) {
-        log("preload list %s is malformed; nothing is decoded ahead", kPreloadListFile);
-        return pictures;
-    }
-    const rapidjson::Value* list = json::arrayAt(doc, key);
-    if (!list)
-        return pictures;
-    for (const auto& item : list->GetArray())
+    for (const auto& item : entry->GetArray())
         if (item.IsString())
             pictures.emplace_back(item.GetString(), item.GetStringLength());
     return pictures;
