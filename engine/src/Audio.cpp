@@ -123,6 +123,21 @@ void AudioEngine::unloadEffect(const std::string& file) {
         backend_->unloadEffect(path);
 }
 
+void AudioEngine::beginFrame(double seconds) {
+    if (backend_)
+        backend_->beginFrame(seconds);
+}
+
+void AudioEngine::pauseDevice() {
+    if (backend_)
+        backend_->pauseDevice();
+}
+
+void AudioEngine::resumeDevice() {
+    if (backend_)
+        backend_->resumeDevice();
+}
+
 void AudioEngine::reset() {
     musicState_ = MusicState::Stopped;
     musicFile_.clear();
