@@ -93,8 +93,13 @@ std::unique_ptr<WavDecoder> WavDecoder::open(std::vector<uint8_t> bytes, std::st
                 why = "WAV format is inconsistent";
                 return nullptr;
             }
-            // A header may claim more than the file holds; only what is there is played.
-            const size_t dataBytes = std::min(declared, available);
+            // A header that claims more than the file holds is cut short or lies: neither is played.
+            if (declared > available) {
+                why = "WAV header claims " + std::to_string(declared) + " bytes of samples, the file holds " +
+                      std::to_string(available);
+                return nullptr;
+            }
+            const size_t dataBytes = declared;
             if (dataBytes < fmt->blockAlign) {
                 why = "WAV holds no samples";
                 return nullptr;

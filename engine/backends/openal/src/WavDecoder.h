@@ -1,7 +1,6 @@
 #pragma once
 // RIFF/WAVE with PCM of 8 or 16 bits or IEEE float of 32 bits, one or two channels. Every size in
-// the header is checked against the bytes that are really there: a header that claims more data
-// than the file holds plays what the file holds.
+// the header is checked against the bytes that are really there, and nothing is allocated from it.
 #include <memory>
 #include <string>
 

@@ -1,0 +1,130 @@
+#include "SoundTrack.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <numbers>
+
+#include "engine/FrameDriver.h"
+
+namespace tuffles::testing {
+
+using engine::OpenAlAudio;
+
+engine::OpenAlAudio::TrackSink CapturedTrack::sink() {
+    auto left = left_;
+    return [left](const int16_t* samples, size_t frames) {
+        for (size_t i = 0; i < frames; ++i) left->push_back(samples[i * OpenAlAudio::kTrackChannels]);
+    };
+}
+
+std::unique_ptr<OpenAlAudio> loopbackInto(CapturedTrack& track) {
+    std::string why;
+    auto audio = OpenAlAudio::openLoopback(track.sink(), why);
+    EXPECT_TRUE(audio) << why;
+    return audio;
+}
+
+std::string toneWav(double seconds, double hertz, int rate) {
+    const auto samples = static_cast<uint32_t>(seconds * rate);
+    const double fade = 0.005 * rate;
+    std::string out;
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xff);
+    };
+    auto u16 = [&](uint16_t v) {
+        out += static_cast<char>(v & 0xff);
+        out += static_cast<char>(v >> 8);
+    };
+    out += "RIFF";
+    u32(36 + samples * 2);
+    out += "WAVEfmt ";
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(static_cast<uint32_t>(rate));
+    u32(static_cast<uint32_t>(rate) * 2);
+    u16(2);
+    u16(16);
+    out += "data";
+    u32(samples * 2);
+    for (uint32_t i = 0; i < samples; ++i) {
+        const double envelope = std::min({1.0, i / fade, (samples - i) / fade});
+        const double wave = std::sin(2 * std::numbers::pi * hertz * i / rate);
+        u16(static_cast<uint16_t>(static_cast<int16_t>(std::lround(8000 * envelope * wave))));
+    }
+    return out;
+}
+
+std::vector<int16_t> readTrackFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    constexpr size_t kHeader = 44;
+    constexpr size_t kFrameBytes = 4;
+    if (bytes.size() < kHeader || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
+        std::memcmp(bytes.data() + 36, "data", 4) != 0)
+        return {};
+    std::vector<int16_t> left;
+    for (size_t at = kHeader; at + kFrameBytes <= bytes.size(); at += kFrameBytes) {
+        const auto lo = static_cast<uint8_t>(bytes[at]);
+        const auto hi = static_cast<uint8_t>(bytes[at + 1]);
+        left.push_back(static_cast<int16_t>(lo | (hi << 8)));
+    }
+    return left;
+}
+
+std::vector<int16_t> renderAlone(const std::string& fullPath, bool music, double seconds) {
+    CapturedTrack track;
+    auto audio = loopbackInto(track);
+    if (!audio)
+        return {};
+    if (music)
+        audio->playMusic(fullPath, false);
+    else
+        audio->playEffect(1, fullPath, false);
+    const unsigned frames = engine::FrameDriver::framesFor(seconds);
+    for (unsigned i = 0; i < frames; ++i) audio->beginFrame(engine::FrameDriver::kFrameSeconds);
+    return track.left();
+}
+
+long bestFit(const std::vector<int16_t>& track, const std::vector<int16_t>& sound, long expected, long window) {
+    long best = -1;
+    double bestError = std::numeric_limits<double>::infinity();
+    const long length = static_cast<long>(sound.size());
+    for (long start = std::max(0L, expected - window); start <= expected + window; ++start) {
+        if (start + length > static_cast<long>(track.size()))
+            break;
+        double error = 0;
+        for (long i = 0; i < length && error < bestError; ++i) {
+            const double d = track[static_cast<size_t>(start + i)] - sound[static_cast<size_t>(i)];
+            error += d * d;
+        }
+        if (error < bestError) {
+            bestError = error;
+            best = start;
+        }
+    }
+    return best;
+}
+
+int peak(const std::vector<int16_t>& track, long from, long to) {
+    int most = 0;
+    for (long i = std::max(0L, from); i < std::min<long>(to, static_cast<long>(track.size())); ++i)
+        most = std::max(most, std::abs(static_cast<int>(track[static_cast<size_t>(i)])));
+    return most;
+}
+
+double crossingsPerSecond(const std::vector<int16_t>& track, long from, long to) {
+    long crossings = 0;
+    for (long i = from + 1; i < to; ++i)
+        if ((track[static_cast<size_t>(i - 1)] < 0) != (track[static_cast<size_t>(i)] < 0))
+            ++crossings;
+    return static_cast<double>(crossings) * kTrackRate / static_cast<double>(to - from);
+}
+
+}  // namespace tuffles::testing

@@ -1,0 +1,49 @@
+#pragma once
+// Listening to rendered sound: tracks mixed by OpenAL Soft's loopback device, tones to play, and the
+// place where a known sound starts in a mix.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/OpenAlAudio.h"
+
+namespace tuffles::testing {
+
+constexpr long kTrackRate = engine::OpenAlAudio::kTrackRate;
+constexpr long kSamplesPerFrame = kTrackRate / 60;
+// The onset a rendered sound must keep: one millisecond.
+constexpr long kOnsetTolerance = kTrackRate / 1000;
+
+// The left channel of what a loopback backend mixes, frame by frame.
+class CapturedTrack {
+  public:
+    engine::OpenAlAudio::TrackSink sink();
+    const std::vector<int16_t>& left() const { return *left_; }
+
+  private:
+    std::shared_ptr<std::vector<int16_t>> left_ = std::make_shared<std::vector<int16_t>>();
+};
+
+// A loopback backend that mixes into the track; fails the test when OpenAL has none.
+std::unique_ptr<engine::OpenAlAudio> loopbackInto(CapturedTrack& track);
+
+// A mono 16-bit PCM WAV file of a sine tone with a 5 ms fade at both ends.
+std::string toneWav(double seconds, double hertz, int rate = 22050);
+
+// The left channel of a 16-bit stereo WAV file the track writer made; empty when it is not one.
+std::vector<int16_t> readTrackFile(const std::string& path);
+
+// The sound file alone, started at the first sample, as the loopback device mixes it.
+std::vector<int16_t> renderAlone(const std::string& fullPath, bool music, double seconds);
+
+// The start in the track where the sound fits best (least squares), searched within `window`
+// samples around `expected`.
+long bestFit(const std::vector<int16_t>& track, const std::vector<int16_t>& sound, long expected, long window);
+
+// The largest magnitude of the samples in [from, to).
+int peak(const std::vector<int16_t>& track, long from, long to);
+
+// Zero crossings a second in [from, to): twice the pitch of a pure tone.
+double crossingsPerSecond(const std::vector<int16_t>& track, long from, long to);
+
+}  // namespace tuffles::testing
