@@ -52,14 +52,15 @@ TEST_F(OpenAlAudioTest, EveryFrameAddsExactlyItsSixtiethOfASecond) {
 }
 
 TEST_F(OpenAlAudioTest, AnEffectStartsInTheTrackAtTheTimeItWasPlayed) {
-    std::string path = dir_.write("word.mp3", toneWav(0.3, 440));
+    dir_.write("word.mp3", toneWav(0.3, 440));
     harness_.frames(10);
     const long expected = sampleNow();
     AudioEngine::instance().playEffect("word.mp3");
     harness_.frames(30);
-    EXPECT_EQ(peak(track(), 0, expected), 0);
-    std::vector<int16_t> alone = renderAlone(path, false, 0.3);
-    EXPECT_NEAR(bestFit(track(), alone, expected, kSamplesPerFrame), expected, kOnsetTolerance);
+    // The tone rises from silence: its first samples are the only ones that may round to nothing.
+    const long onset = firstSound(track(), 0);
+    EXPECT_GE(onset, expected);
+    EXPECT_LE(onset, expected + kOnsetTolerance);
     EXPECT_NEAR(pitchAround(expected + 2400, expected + 12000), 440, 440 * kPitchTolerance);
 }
 

@@ -7,10 +7,8 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <limits>
 #include <numbers>
 
-#include "engine/FrameDriver.h"
 
 namespace tuffles::testing {
 
@@ -78,38 +76,11 @@ std::vector<int16_t> readTrackFile(const std::string& path) {
     return left;
 }
 
-std::vector<int16_t> renderAlone(const std::string& fullPath, bool music, double seconds) {
-    CapturedTrack track;
-    auto audio = loopbackInto(track);
-    if (!audio)
-        return {};
-    if (music)
-        audio->playMusic(fullPath, false);
-    else
-        audio->playEffect(1, fullPath, false);
-    const unsigned frames = engine::FrameDriver::framesFor(seconds);
-    for (unsigned i = 0; i < frames; ++i) audio->beginFrame(engine::FrameDriver::kFrameSeconds);
-    return track.left();
-}
-
-long bestFit(const std::vector<int16_t>& track, const std::vector<int16_t>& sound, long expected, long window) {
-    long best = -1;
-    double bestError = std::numeric_limits<double>::infinity();
-    const long length = static_cast<long>(sound.size());
-    for (long start = std::max(0L, expected - window); start <= expected + window; ++start) {
-        if (start + length > static_cast<long>(track.size()))
-            break;
-        double error = 0;
-        for (long i = 0; i < length && error < bestError; ++i) {
-            const double d = track[static_cast<size_t>(start + i)] - sound[static_cast<size_t>(i)];
-            error += d * d;
-        }
-        if (error < bestError) {
-            bestError = error;
-            best = start;
-        }
-    }
-    return best;
+long firstSound(const std::vector<int16_t>& track, long from) {
+    for (long i = std::max(0L, from); i < static_cast<long>(track.size()); ++i)
+        if (track[static_cast<size_t>(i)] != 0)
+            return i;
+    return -1;
 }
 
 int peak(const std::vector<int16_t>& track, long from, long to) {

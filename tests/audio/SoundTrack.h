@@ -1,6 +1,6 @@
 #pragma once
-// Listening to rendered sound: tracks mixed by OpenAL Soft's loopback device, tones to play, and the
-// place where a known sound starts in a mix.
+// Listening to rendered sound: tracks mixed by OpenAL Soft's loopback device, tones to play, and
+// where in a track there is sound.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -33,12 +33,8 @@ std::string toneWav(double seconds, double hertz, int rate = 22050);
 // The left channel of a 16-bit stereo WAV file the track writer made; empty when it is not one.
 std::vector<int16_t> readTrackFile(const std::string& path);
 
-// The sound file alone, started at the first sample, as the loopback device mixes it.
-std::vector<int16_t> renderAlone(const std::string& fullPath, bool music, double seconds);
-
-// The start in the track where the sound fits best (least squares), searched within `window`
-// samples around `expected`.
-long bestFit(const std::vector<int16_t>& track, const std::vector<int16_t>& sound, long expected, long window);
+// The first sample from `from` on that is not silent; -1 when there is none.
+long firstSound(const std::vector<int16_t>& track, long from);
 
 // The largest magnitude of the samples in [from, to).
 int peak(const std::vector<int16_t>& track, long from, long to);
