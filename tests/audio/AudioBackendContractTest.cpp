@@ -23,7 +23,8 @@ struct BackendKind {
 
 const BackendKind kBackends[] = {
     {"TraceOnly", [](CapturedTrack&) { return std::unique_ptr<AudioBackend>(); }},
-    {"OpenAlLoopback", [](CapturedTrack& track) { return std::unique_ptr<AudioBackend>(loopbackInto(track)); }},
+    {"OpenAlLoopback",
+     [](CapturedTrack& track) { return std::unique_ptr<AudioBackend>(loopbackInto(track)); }},
 };
 
 // One step of a session: a facade call, or frames going by.
@@ -47,17 +48,20 @@ const Step kSession[] = {
     {"play music", [](AudioEngine& a, auto&) { a.playBackgroundMusic("music.mp3", true); }},
     {"volume", [](AudioEngine& a, auto&) { a.setBackgroundMusicVolume(0.5f); }},
     {"frames", [](AudioEngine& a, auto&) { (void)a; }},
-    {"background", [](AudioEngine& a, auto&) {
+    {"background",
+     [](AudioEngine& a, auto&) {
          a.pauseBackgroundMusic();
          a.stopAllEffects();
          a.pauseDevice();
      }},
     {"frames", [](AudioEngine& a, auto&) { (void)a; }},
-    {"foreground", [](AudioEngine& a, auto&) {
+    {"foreground",
+     [](AudioEngine& a, auto&) {
          a.resumeBackgroundMusic();
          a.resumeDevice();
      }},
-    {"play effect while music plays", [](AudioEngine& a, auto& ids) { ids.push_back(a.playEffect("word.mp3")); }},
+    {"play effect while music plays",
+     [](AudioEngine& a, auto& ids) { ids.push_back(a.playEffect("word.mp3")); }},
     {"unload a playing effect", [](AudioEngine& a, auto&) { a.unloadEffect("word.mp3"); }},
     {"unload a file never loaded", [](AudioEngine& a, auto&) { a.unloadEffect("loop.mp3"); }},
     {"stop all", [](AudioEngine& a, auto&) { a.stopAllEffects(); }},

@@ -140,8 +140,8 @@ TEST(RunnerTrackTest, TheToursTrackIsTheSameBytesTwiceAndEverySoundStartsAtItsTr
 
 TEST(RunnerTrackTest, EveryFrameAddsASixtiethOfASecondAndTheBackgroundIsSilent) {
     TempDir dir;
-    const std::string script = dir.write("background.txt",
-                                         "frames 2\nmovie-end\nwait 8\nbackground\nwait 1\nforeground\nwait 1\n");
+    const std::string script =
+        dir.write("background.txt", "frames 2\nmovie-end\nwait 8\nbackground\nwait 1\nforeground\nwait 1\n");
     TrackRun run = runWithTrack(script, dir, "run");
     // 2 + 480 + 60 + 60 frames.
     EXPECT_EQ(run.left.size(), 602u * kSamplesPerFrame);

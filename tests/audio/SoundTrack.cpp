@@ -9,7 +9,6 @@
 #include <iterator>
 #include <numbers>
 
-
 namespace tuffles::testing {
 
 using engine::OpenAlAudio;

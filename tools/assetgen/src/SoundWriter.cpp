@@ -58,7 +58,8 @@ void appendTone(std::vector<int16_t>& samples, double frequency, double seconds)
 void writeSound(const Asset& asset, PackWriter& pack) {
     const double seconds = optionalNumber(*asset.desc, "seconds", kEffectSeconds);
     std::vector<int16_t> samples;
-    appendTone(samples, quarterTones(kLowestEffect, static_cast<int>(hashOf(asset.path) % kEffectSteps)), seconds);
+    appendTone(samples, quarterTones(kLowestEffect, static_cast<int>(hashOf(asset.path) % kEffectSteps)),
+               seconds);
     pack.write(asset.path, encodeWav(samples, kSampleRate));
 }
 
