@@ -1,8 +1,6 @@
 #include "engine/OpenAlAudio.h"
 
 #include <AL/al.h>
-#include <AL/alc.h>
-#include <AL/alext.h>
 
 #include <algorithm>
 #include <cmath>
@@ -90,6 +88,8 @@ std::unique_ptr<OpenAlAudio> OpenAlAudio::openTrackFile(const std::string& path,
 
 OpenAlAudio::OpenAlAudio(ALCdevice* device, ALCcontext* context, TrackSink sink)
     : device_(device), context_(context), sink_(std::move(sink)) {
+    if (sink_)
+        renderSamples_ = deviceFunction<LPALCRENDERSAMPLESSOFT>(device_, "alcRenderSamplesSOFT");
     makeCurrent();
     music_ = std::make_unique<MusicStream>();
 }
@@ -301,10 +301,8 @@ void OpenAlAudio::beginFrame(double seconds) {
     const auto frames = static_cast<size_t>(std::max(0.0, std::round(seconds * kTrackRate)));
     mix_.assign(frames * kTrackChannels, 0.f);
     // A paused device mixes nothing and moves no source on: the track holds silence meanwhile.
-    if (!devicePaused_ && frames > 0) {
-        auto render = deviceFunction<LPALCRENDERSAMPLESSOFT>(device_, "alcRenderSamplesSOFT");
-        render(device_, mix_.data(), static_cast<ALCsizei>(frames));
-    }
+    if (!devicePaused_ && frames > 0 && renderSamples_)
+        renderSamples_(device_, mix_.data(), static_cast<ALCsizei>(frames));
     track_.resize(mix_.size());
     std::transform(mix_.begin(), mix_.end(), track_.begin(), [](float sample) {
         return static_cast<int16_t>(std::lrint(std::clamp(sample, -1.f, 1.f) * kLargestSample));

@@ -4,6 +4,7 @@
 // Either it sounds on the output device, or its loopback device mixes each frame's sound in virtual
 // time and hands the samples on (the rendered sound track of a session).
 #include <AL/alc.h>
+#include <AL/alext.h>
 
 #include <functional>
 #include <memory>
@@ -78,6 +79,8 @@ class OpenAlAudio : public AudioBackend {
     ALCdevice* device_;
     ALCcontext* context_;
     TrackSink sink_;
+    // The loopback device's mixer, looked up once; null for an output device.
+    LPALCRENDERSAMPLESSOFT renderSamples_ = nullptr;
     std::unique_ptr<MusicStream> music_;
     std::unordered_map<std::string, unsigned> buffers_;
     std::vector<Voice> voices_;
