@@ -9,8 +9,6 @@
 
 #include "Harness.h"
 #include "SoundTrack.h"
-#include "engine/FileUtils.h"
-#include "engine/FrameDriver.h"
 
 namespace tuffles::testing {
 namespace {
@@ -51,53 +49,6 @@ long sampleAt(double t) {
     return std::lround(t * 60) * kSamplesPerFrame;
 }
 
-// Plays the trace's sound calls into a fresh loopback backend at the frames the trace gives them,
-// through the backend seam as the facade would; answers the track that makes.
-std::vector<int16_t> replaySounds(const std::vector<TraceEvent>& trace, size_t frames) {
-    engine::FileUtils::instance().setSearchPaths({TUFFLES_ASSET_DIR});
-    CapturedTrack track;
-    auto audio = loopbackInto(track);
-    if (!audio)
-        return {};
-    auto path = [](const TraceEvent& e) { return engine::FileUtils::instance().fullPathFor(e.str("file")); };
-    size_t next = 0;
-    for (size_t frame = 0; frame < frames; ++frame) {
-        for (; next < trace.size() && std::lround(trace[next].t() * 60) <= static_cast<long>(frame); ++next) {
-            const TraceEvent& e = trace[next];
-            const bool effect = e.ev() == "effect";
-            if (!effect && e.ev() != "music")
-                continue;
-            const std::string op = e.str("op");
-            const std::string file = e.has("file") ? path(e) : "";
-            const bool found = !file.empty();
-            if (effect && op == "play" && found)
-                audio->playEffect(static_cast<unsigned>(e.num("id")), file, e.flag("loop"));
-            else if (effect && op == "stop")
-                audio->stopEffect(static_cast<unsigned>(e.num("id")));
-            else if (effect && op == "stopAll")
-                audio->stopAllEffects();
-            else if (effect && op == "preload" && found)
-                audio->preloadEffect(file);
-            else if (effect && op == "unload" && found)
-                audio->unloadEffect(file);
-            else if (!effect && op == "play" && found)
-                audio->playMusic(file, e.flag("loop"));
-            else if (!effect && (op == "stop" || op == "play"))
-                audio->stopMusic();
-            else if (!effect && op == "pause")
-                audio->pauseMusic();
-            else if (!effect && op == "resume")
-                audio->resumeMusic();
-            else if (!effect && op == "volume")
-                audio->setMusicVolume(static_cast<float>(e.num("volume")));
-            else if (!effect && op == "preload" && found)
-                audio->preloadMusic(file);
-        }
-        audio->beginFrame(engine::FrameDriver::kFrameSeconds);
-    }
-    return track.left();
-}
-
 TEST(RunnerTrackTest, TheToursTrackIsTheSameBytesTwiceAndEverySoundStartsAtItsTraceTime) {
     TempDir dir;
     const std::string tour = std::string(TUFFLES_TEST_SOURCE_DIR) + "/../desktop/tours/tour.txt";
@@ -124,7 +75,8 @@ TEST(RunnerTrackTest, TheToursTrackIsTheSameBytesTwiceAndEverySoundStartsAtItsTr
 
     // Every other sound, stop and pause: the track is what the trace's calls make at their times.
     const size_t frames = first.left.size() / kSamplesPerFrame;
-    std::vector<int16_t> replayed = replaySounds(first.trace, frames);
+    Harness assetPaths;
+    std::vector<int16_t> replayed = replaySounds(first.trace, 0, frames);
     ASSERT_EQ(replayed.size(), first.left.size());
     long differing = 0;
     long firstDifference = -1;

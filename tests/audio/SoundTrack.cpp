@@ -9,6 +9,9 @@
 #include <iterator>
 #include <numbers>
 
+#include "engine/FileUtils.h"
+#include "engine/FrameDriver.h"
+
 namespace tuffles::testing {
 
 using engine::OpenAlAudio;
@@ -95,6 +98,66 @@ double crossingsPerSecond(const std::vector<int16_t>& track, long from, long to)
         if ((track[static_cast<size_t>(i - 1)] < 0) != (track[static_cast<size_t>(i)] < 0))
             ++crossings;
     return static_cast<double>(crossings) * kTrackRate / static_cast<double>(to - from);
+}
+
+std::vector<int16_t> replaySounds(const std::vector<TraceEvent>& trace, double start, size_t frames) {
+    CapturedTrack track;
+    auto audio = loopbackInto(track);
+    if (!audio)
+        return {};
+    auto path = [](const TraceEvent& e) { return engine::FileUtils::instance().fullPathFor(e.str("file")); };
+    size_t next = 0;
+    for (size_t frame = 0; frame < frames; ++frame) {
+        for (; next < trace.size() && std::lround((trace[next].t() - start) * 60) <= static_cast<long>(frame);
+             ++next) {
+            const TraceEvent& e = trace[next];
+            const bool effect = e.ev() == "effect";
+            if (!effect && e.ev() != "music")
+                continue;
+            const std::string op = e.str("op");
+            const std::string file = e.has("file") ? path(e) : "";
+            const bool found = !file.empty();
+            if (effect && op == "play" && found)
+                audio->playEffect(static_cast<unsigned>(e.num("id")), file, e.flag("loop"));
+            else if (effect && op == "stop")
+                audio->stopEffect(static_cast<unsigned>(e.num("id")));
+            else if (effect && op == "stopAll")
+                audio->stopAllEffects();
+            else if (effect && op == "preload" && found)
+                audio->preloadEffect(file);
+            else if (effect && op == "unload" && found)
+                audio->unloadEffect(file);
+            else if (!effect && op == "play" && found)
+                audio->playMusic(file, e.flag("loop"));
+            else if (!effect && (op == "stop" || op == "play"))
+                audio->stopMusic();
+            else if (!effect && op == "pause")
+                audio->pauseMusic();
+            else if (!effect && op == "resume")
+                audio->resumeMusic();
+            else if (!effect && op == "volume")
+                audio->setMusicVolume(static_cast<float>(e.num("volume")));
+            else if (!effect && op == "preload" && found)
+                audio->preloadMusic(file);
+        }
+        audio->beginFrame(engine::FrameDriver::kFrameSeconds);
+    }
+    return track.left();
+}
+
+double pitchShare(const std::vector<int16_t>& track, long from, long length, double hertz) {
+    // Goertzel's filter at the one frequency.
+    const double coefficient = 2 * std::cos(2 * std::numbers::pi * hertz / kTrackRate);
+    double q1 = 0, q2 = 0, energy = 0;
+    for (long i = from; i < from + length; ++i) {
+        const double x = track[static_cast<size_t>(i)];
+        const double q0 = coefficient * q1 - q2 + x;
+        q2 = q1;
+        q1 = q0;
+        energy += x * x;
+    }
+    const double power = q1 * q1 + q2 * q2 - coefficient * q1 * q2;
+    return energy == 0 ? 0 : 2 * power / (static_cast<double>(length) * energy);
 }
 
 }  // namespace tuffles::testing

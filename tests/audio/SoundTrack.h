@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Harness.h"
 #include "engine/OpenAlAudio.h"
 
 namespace tuffles::testing {
@@ -41,5 +42,14 @@ int peak(const std::vector<int16_t>& track, long from, long to);
 
 // Zero crossings a second in [from, to): twice the pitch of a pure tone.
 double crossingsPerSecond(const std::vector<int16_t>& track, long from, long to);
+
+// Plays the trace's sound calls from `start` on into a fresh loopback backend, each at the frame the
+// trace gives it, through the backend seam as the facade would (names found through the search
+// paths); answers the track of that many frames.
+std::vector<int16_t> replaySounds(const std::vector<TraceEvent>& trace, double start, size_t frames);
+
+// How much of the samples' power in [from, from + length) lies at the pitch: near 1 for that pure
+// tone alone, near 0 without it.
+double pitchShare(const std::vector<int16_t>& track, long from, long length, double hertz);
 
 }  // namespace tuffles::testing
