@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -30,6 +31,8 @@ constexpr const char* kCataloguePath = "/goods/goodsinfo?platform=2";
 constexpr const char* kCatalogueTag = "List";
 constexpr size_t kMinCachedNameLength = 10;
 constexpr mode_t kCacheFolderMode = 0775;
+// The board shows its picture 200 points wide; five times that is already far more than it needs.
+constexpr int kMaxIconSide = 1024;
 
 ZVHttpSingleton* s_instance = nullptr;
 
@@ -54,11 +57,23 @@ bool endsWith(std::string_view text, std::string_view suffix) {
 
 // A cached or downloaded picture is kept only when it is a PNG that decodes: an error page or an
 // empty body saved under a picture's name would otherwise be offered, and never fetched again.
+// The board shows a picture at a fixed size, so one much larger is refused by its header, before
+// anything is decoded: a few kilobytes of PNG can hold hundreds of megabytes of pixels.
 bool isUsablePicture(const std::vector<uint8_t>& bytes, std::string& why) {
     static constexpr uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (bytes.size() < sizeof kPngSignature ||
         !std::equal(std::begin(kPngSignature), std::end(kPngSignature), bytes.begin())) {
         why = "not a PNG";
+        return false;
+    }
+    std::optional<ImageSize> size = pngSize(bytes);
+    if (!size) {
+        why = "not a PNG";
+        return false;
+    }
+    if (size->width > kMaxIconSide || size->height > kMaxIconSide) {
+        why = "a picture of " + std::to_string(size->width) + "x" + std::to_string(size->height) +
+              " is larger than the board shows (" + std::to_string(kMaxIconSide) + " a side at most)";
         return false;
     }
     return decodeImage(bytes, why).has_value();
@@ -109,6 +124,15 @@ void ZVHttpSingleton::getTheFilesList() {
             std::remove((cachePath + name).c_str());
             continue;
         }
+        // The service writes plain files only: a link could lead to a picture anywhere.
+        struct stat entryInfo;
+        if (lstat((cachePath + name).c_str(), &entryInfo) == 0 && S_ISLNK(entryInfo.st_mode)) {
+            if (std::remove((cachePath + name).c_str()) == 0)
+                log("cached picture %s removed: a link", name.c_str());
+            else
+                log("cached picture %s left out (a link) and could not be removed", name.c_str());
+            continue;
+        }
         std::string why;
         auto bytes = FileUtils::instance().readFile(cachePath + name);
         if (!bytes || !isUsablePicture(*bytes, why)) {
@@ -130,8 +154,9 @@ std::string ZVHttpSingleton::getImageIconFullPath(const std::string& fileName) c
 }
 
 bool ZVHttpSingleton::isFileExist(const std::string& fileName) const {
+    // A link put in the cache folder is not followed.
     struct stat info;
-    return stat(getImageIconFullPath(fileName).c_str(), &info) == 0;
+    return lstat(getImageIconFullPath(fileName).c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 bool ZVHttpSingleton::isNetworkOK() const {
