@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <optional>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 
 #include "CatalogueReader.h"
@@ -31,6 +33,12 @@ constexpr const char* kCataloguePath = "/goods/goodsinfo?platform=2";
 constexpr const char* kCatalogueTag = "List";
 constexpr size_t kMinCachedNameLength = 10;
 constexpr mode_t kCacheFolderMode = 0775;
+// Pictures of one catalogue answer are fetched this many at a time, all within the budget: slow
+// servers cost a run the budget at most, however many pictures the answer lists.
+constexpr size_t kParallelDownloads = 4;
+constexpr std::chrono::seconds kDownloadBudget{30};
+// Far more than the board shows in a day; the rest of a longer list is left out.
+constexpr size_t kMaxPictures = 64;
 // The board shows its picture 200 points wide; five times that is already far more than it needs.
 constexpr int kMaxIconSide = 1024;
 
@@ -200,7 +208,16 @@ void ZVHttpSingleton::httpRequestCompleted(const HttpResponse& response) {
         std::string_view(reinterpret_cast<const char*>(response.data.data()), response.data.size()));
     if (!addresses)
         return;
+    downloadsEnd = std::chrono::steady_clock::now() + kDownloadBudget;
+    std::unordered_set<std::string> listed;
     for (const std::string& address : *addresses) {
+        // Each address once: a list may name the same picture any number of times.
+        if (!listed.insert(address).second)
+            continue;
+        if (listed.size() > kMaxPictures) {
+            log("the catalogue lists more than %zu pictures; the rest are left out", kMaxPictures);
+            break;
+        }
         std::string fileName = md5Hex(address) + kPictureSuffix;
         log("md5:%s", fileName.c_str());
         log("folder list size:%d", static_cast<int>(cachedFiles.size()));
@@ -218,21 +235,30 @@ void ZVHttpSingleton::httpRequestCompleted(const HttpResponse& response) {
 }
 
 void ZVHttpSingleton::downloadTheIconsImage() {
-    if (downloadQueue.empty()) {
+    if (downloadQueue.empty() && downloadsInFlight == 0) {
         log("image download over!!!");
         busy = false;
         return;
     }
-    std::string address = downloadQueue.front();
-    downloadQueue.erase(downloadQueue.begin());
-    log("download image:%s", address.c_str());
-    RefPtr<ZVHttpSingleton> keepAlive(this);
-    HttpClient::getInstance().get(address, md5Hex(address), [keepAlive](const HttpResponse& response) {
-        keepAlive->httpRequestImageCompleted(response);
-    });
+    if (!downloadQueue.empty() && std::chrono::steady_clock::now() >= downloadsEnd) {
+        log("the time for downloading pictures is over: %zu left for a later run", downloadQueue.size());
+        downloadQueue.clear();
+    }
+    while (!downloadQueue.empty() && downloadsInFlight < kParallelDownloads) {
+        std::string address = downloadQueue.front();
+        downloadQueue.erase(downloadQueue.begin());
+        log("download image:%s", address.c_str());
+        ++downloadsInFlight;
+        RefPtr<ZVHttpSingleton> keepAlive(this);
+        HttpClient::getInstance().get(
+            address, md5Hex(address),
+            [keepAlive](const HttpResponse& response) { keepAlive->httpRequestImageCompleted(response); },
+            downloadsEnd);
+    }
 }
 
 void ZVHttpSingleton::httpRequestImageCompleted(const HttpResponse& response) {
+    --downloadsInFlight;
     if (!response.succeed) {
         log("error response: %s", response.errorBuffer.c_str());
     } else if (writePicture(response.tag, response.data)) {
