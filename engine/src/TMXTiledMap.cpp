@@ -162,15 +162,19 @@ TMXLayer::TileRange TMXLayer::visibleTiles(const AffineTransform& world) const {
         reachX = std::max(reachX, float(entry.tileset.tileWidth));
         reachY = std::max(reachY, float(entry.tileset.tileHeight));
     }
-    auto cell = [](float at, float side, int count) {
-        return static_cast<int>(std::clamp(std::floor(at / side), -1.0f, float(count)));
+    // The first cell whose tile ends past `from`, and the last that starts before `to`.
+    auto firstCell = [](float from, float reach, float side, int count) {
+        return static_cast<int>(std::clamp(std::floor((from - reach) / side) + 1, 0.0f, float(count)));
+    };
+    auto lastCell = [](float to, float side, int count) {
+        return static_cast<int>(std::clamp(std::ceil(to / side) - 1, -1.0f, float(count - 1)));
     };
     TileRange range;
-    range.x0 = std::max(0, cell(seen.getMinX() - reachX, mapTileSize_.width, data_.width));
-    range.x1 = std::min(data_.width - 1, cell(seen.getMaxX(), mapTileSize_.width, data_.width));
+    range.x0 = firstCell(seen.getMinX(), reachX, mapTileSize_.width, data_.width);
+    range.x1 = lastCell(seen.getMaxX(), mapTileSize_.width, data_.width);
     // Rows from the bottom, then turned into rows from the top.
-    const int bottomRow = std::max(0, cell(seen.getMinY() - reachY, mapTileSize_.height, data_.height));
-    const int topRow = std::min(data_.height - 1, cell(seen.getMaxY(), mapTileSize_.height, data_.height));
+    const int bottomRow = firstCell(seen.getMinY(), reachY, mapTileSize_.height, data_.height);
+    const int topRow = lastCell(seen.getMaxY(), mapTileSize_.height, data_.height);
     range.y0 = data_.height - 1 - topRow;
     range.y1 = data_.height - 1 - bottomRow;
     if (range.x0 > range.x1 || range.y0 > range.y1)
