@@ -1,10 +1,9 @@
 #include "PreloadList.h"
 
-#include <optional>
-
 #include "engine/FileUtils.h"
 #include "engine/Json.h"
 #include "engine/Log.h"
+#include "engine/PackName.h"
 #include "engine/TexturePreloader.h"
 
 using namespace engine;
@@ -13,14 +12,44 @@ std::string preloadKey(TargetScenes targetScene, int wayToInToLayer) {
     return std::to_string(static_cast<int>(targetScene)) + "/" + std::to_string(wayToInToLayer);
 }
 
+std::optional<PreloadPictures> readPreloadList(std::string_view text) {
+    if (text.size() > kMaxPreloadListBytes) {
+        log("preload list %s is %zu bytes, more than a list can be; nothing is decoded ahead",
+            kPreloadListFile, text.size());
+        return std::nullopt;
+    }
+    rapidjson::Document list;
+    // Iterative: deeply nested brackets must not use up the main thread's stack.
+    list.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
+    if (list.HasParseError() || !list.IsObject()) {
+        log("preload list %s is malformed; nothing is decoded ahead", kPreloadListFile);
+        return std::nullopt;
+    }
+    PreloadPictures pictures;
+    for (const auto& entry : list.GetObject()) {
+        // The first member of a name is the one looked up, as a JSON reader finds it.
+        auto [slot, fresh] =
+            pictures.try_emplace(std::string(entry.name.GetString(), entry.name.GetStringLength()));
+        if (!fresh || !entry.value.IsArray())
+            continue;
+        for (const auto& item : entry.value.GetArray()) {
+            if (!item.IsString())
+                continue;
+            std::string name(item.GetString(), item.GetStringLength());
+            if (staysInPack({}, name, kPreloadListFile))
+                slot->second.push_back(std::move(name));
+        }
+    }
+    return pictures;
+}
+
 namespace {
 
 // The list of the asset folder in use, read and parsed once: it is asked for at every scene change,
 // in the frames that build scenes. Read again only when another folder's list is the one found.
-const rapidjson::Document* preloadList() {
+const PreloadPictures* preloadList() {
     static std::string readFrom;
-    static rapidjson::Document list;
-    static bool usable = false;
+    static std::optional<PreloadPictures> list;
     std::string path = FileUtils::instance().fullPathFor(kPreloadListFile);
 #ifdef TUFFLES_BUILT_PRELOAD_LIST
     if (path.empty())
@@ -28,29 +57,25 @@ const rapidjson::Document* preloadList() {
 #endif
     if (path != readFrom) {
         readFrom = path;
-        usable = false;
-        if (auto text = path.empty() ? std::nullopt : FileUtils::instance().readText(path)) {
-            list.Parse(text->c_str(), text->size());
-            usable = !list.HasParseError() && list.IsObject();
-            if (!usable)
-                log("preload list %s is malformed; nothing is decoded ahead", kPreloadListFile);
-        }
+        list.reset();
+        if (path.empty())
+            return nullptr;
+        if (auto text = FileUtils::instance().readText(path))
+            list = readPreloadList(*text);
+        else
+            log("preload list %s cannot be read; nothing is decoded ahead", path.c_str());
     }
-    return usable ? &list : nullptr;
+    return list ? &*list : nullptr;
 }
 
 }  // namespace
 
 std::vector<std::string> picturesToPreload(const std::string& key) {
-    std::vector<std::string> pictures;
-    const rapidjson::Document* doc = preloadList();
-    const rapidjson::Value* entry = doc ? json::arrayAt(*doc, key) : nullptr;
-    if (!entry)
-        return pictures;
-    for (const auto& item : entry->GetArray())
-        if (item.IsString())
-            pictures.emplace_back(item.GetString(), item.GetStringLength());
-    return pictures;
+    const PreloadPictures* list = preloadList();
+    if (!list)
+        return {};
+    auto entry = list->find(key);
+    return entry == list->end() ? std::vector<std::string>() : entry->second;
 }
 
 void preloadPicturesFor(const std::string& key) {

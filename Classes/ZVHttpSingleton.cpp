@@ -5,8 +5,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <optional>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 
 #include "CatalogueReader.h"
@@ -30,6 +33,14 @@ constexpr const char* kCataloguePath = "/goods/goodsinfo?platform=2";
 constexpr const char* kCatalogueTag = "List";
 constexpr size_t kMinCachedNameLength = 10;
 constexpr mode_t kCacheFolderMode = 0775;
+// Pictures of one catalogue answer are fetched this many at a time, all within the budget: slow
+// servers cost a run the budget at most, however many pictures the answer lists.
+constexpr size_t kParallelDownloads = 4;
+constexpr std::chrono::seconds kDownloadBudget{30};
+// Far more than the board shows in a day; the rest of a longer list is left out.
+constexpr size_t kMaxPictures = 64;
+// The board shows its picture 200 points wide; five times that is already far more than it needs.
+constexpr int kMaxIconSide = 1024;
 
 ZVHttpSingleton* s_instance = nullptr;
 
@@ -54,11 +65,23 @@ bool endsWith(std::string_view text, std::string_view suffix) {
 
 // A cached or downloaded picture is kept only when it is a PNG that decodes: an error page or an
 // empty body saved under a picture's name would otherwise be offered, and never fetched again.
+// The board shows a picture at a fixed size, so one much larger is refused by its header, before
+// anything is decoded: a few kilobytes of PNG can hold hundreds of megabytes of pixels.
 bool isUsablePicture(const std::vector<uint8_t>& bytes, std::string& why) {
     static constexpr uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (bytes.size() < sizeof kPngSignature ||
         !std::equal(std::begin(kPngSignature), std::end(kPngSignature), bytes.begin())) {
         why = "not a PNG";
+        return false;
+    }
+    std::optional<ImageSize> size = pngSize(bytes);
+    if (!size) {
+        why = "not a PNG";
+        return false;
+    }
+    if (size->width > kMaxIconSide || size->height > kMaxIconSide) {
+        why = "a picture of " + std::to_string(size->width) + "x" + std::to_string(size->height) +
+              " is larger than the board shows (" + std::to_string(kMaxIconSide) + " a side at most)";
         return false;
     }
     return decodeImage(bytes, why).has_value();
@@ -109,6 +132,15 @@ void ZVHttpSingleton::getTheFilesList() {
             std::remove((cachePath + name).c_str());
             continue;
         }
+        // The service writes plain files only: a link could lead to a picture anywhere.
+        struct stat entryInfo;
+        if (lstat((cachePath + name).c_str(), &entryInfo) == 0 && S_ISLNK(entryInfo.st_mode)) {
+            if (std::remove((cachePath + name).c_str()) == 0)
+                log("cached picture %s removed: a link", name.c_str());
+            else
+                log("cached picture %s left out (a link) and could not be removed", name.c_str());
+            continue;
+        }
         std::string why;
         auto bytes = FileUtils::instance().readFile(cachePath + name);
         if (!bytes || !isUsablePicture(*bytes, why)) {
@@ -130,8 +162,9 @@ std::string ZVHttpSingleton::getImageIconFullPath(const std::string& fileName) c
 }
 
 bool ZVHttpSingleton::isFileExist(const std::string& fileName) const {
+    // A link put in the cache folder is not followed.
     struct stat info;
-    return stat(getImageIconFullPath(fileName).c_str(), &info) == 0;
+    return lstat(getImageIconFullPath(fileName).c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 bool ZVHttpSingleton::isNetworkOK() const {
@@ -175,7 +208,16 @@ void ZVHttpSingleton::httpRequestCompleted(const HttpResponse& response) {
         std::string_view(reinterpret_cast<const char*>(response.data.data()), response.data.size()));
     if (!addresses)
         return;
+    downloadsEnd = std::chrono::steady_clock::now() + kDownloadBudget;
+    std::unordered_set<std::string> listed;
     for (const std::string& address : *addresses) {
+        // Each address once: a list may name the same picture any number of times.
+        if (!listed.insert(address).second)
+            continue;
+        if (listed.size() > kMaxPictures) {
+            log("the catalogue lists more than %zu pictures; the rest are left out", kMaxPictures);
+            break;
+        }
         std::string fileName = md5Hex(address) + kPictureSuffix;
         log("md5:%s", fileName.c_str());
         log("folder list size:%d", static_cast<int>(cachedFiles.size()));
@@ -193,21 +235,30 @@ void ZVHttpSingleton::httpRequestCompleted(const HttpResponse& response) {
 }
 
 void ZVHttpSingleton::downloadTheIconsImage() {
-    if (downloadQueue.empty()) {
+    if (downloadQueue.empty() && downloadsInFlight == 0) {
         log("image download over!!!");
         busy = false;
         return;
     }
-    std::string address = downloadQueue.front();
-    downloadQueue.erase(downloadQueue.begin());
-    log("download image:%s", address.c_str());
-    RefPtr<ZVHttpSingleton> keepAlive(this);
-    HttpClient::getInstance().get(address, md5Hex(address), [keepAlive](const HttpResponse& response) {
-        keepAlive->httpRequestImageCompleted(response);
-    });
+    if (!downloadQueue.empty() && std::chrono::steady_clock::now() >= downloadsEnd) {
+        log("the time for downloading pictures is over: %zu left for a later run", downloadQueue.size());
+        downloadQueue.clear();
+    }
+    while (!downloadQueue.empty() && downloadsInFlight < kParallelDownloads) {
+        std::string address = downloadQueue.front();
+        downloadQueue.erase(downloadQueue.begin());
+        log("download image:%s", address.c_str());
+        ++downloadsInFlight;
+        RefPtr<ZVHttpSingleton> keepAlive(this);
+        HttpClient::getInstance().get(
+            address, md5Hex(address),
+            [keepAlive](const HttpResponse& response) { keepAlive->httpRequestImageCompleted(response); },
+            downloadsEnd);
+    }
 }
 
 void ZVHttpSingleton::httpRequestImageCompleted(const HttpResponse& response) {
+    --downloadsInFlight;
     if (!response.succeed) {
         log("error response: %s", response.errorBuffer.c_str());
     } else if (writePicture(response.tag, response.data)) {

@@ -2,6 +2,8 @@
 // The more-apps pictures: fetches the product catalogue, downloads each product picture once into
 // the cache folder under the writable folder, and offers the cached picture files in showing order.
 // Process-wide, created on first use.
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -38,6 +40,9 @@ class ZVHttpSingleton : public engine::Ref {
     std::vector<std::string> iconNames;
     std::vector<std::string> cachedFiles;
     std::vector<std::string> downloadQueue;
+    size_t downloadsInFlight = 0;
+    // When the pictures of the current catalogue answer must be in: later ones wait for another run.
+    std::chrono::steady_clock::time_point downloadsEnd;
     std::string writablePath;
     std::string cachePath;
     bool busy = false;

@@ -65,6 +65,11 @@ RefPtr<ZVMoreIconLayer> ZVMoreIconLayer::createTheMoreIcon() {
     return createInit<ZVMoreIconLayer>();
 }
 
+ZVMoreIconLayer::~ZVMoreIconLayer() {
+    if (!shownPicture.empty())
+        TextureCache::instance().removeTextureForKey(shownPicture);
+}
+
 bool ZVMoreIconLayer::init() {
     boardX = kBoardX;
     screenSize = Director::getInstance()->getWinSize();
@@ -182,6 +187,9 @@ void ZVMoreIconLayer::setTheIconImage(const std::string& picturePath) {
         return;
     replaceTexture(iconItem->getNormalImage(), texture);
     replaceTexture(iconItem->getSelectedImage(), texture);
+    if (!shownPicture.empty() && shownPicture != picturePath)
+        TextureCache::instance().removeTextureForKey(shownPicture);
+    shownPicture = picturePath;
 }
 
 void ZVMoreIconLayer::menuItemSelected(Ref* item) {

@@ -15,6 +15,8 @@ class ZVMoreIconLayer : public engine::Layer {
     // adds it at z-order 100.
     static engine::RefPtr<ZVMoreIconLayer> createTheMoreIcon();
 
+    // The picture it showed goes from the texture cache with it.
+    ~ZVMoreIconLayer() override;
     bool init() override;
 
     void changeTheIconImage();
@@ -35,4 +37,7 @@ class ZVMoreIconLayer : public engine::Layer {
     float boardX = 0;
     engine::Size screenSize;
     float boardYFactor = 0;
+    // The product picture on the sign: only this one is kept in the texture cache, as the board shows
+    // one picture at a time and a run may go through many.
+    std::string shownPicture;
 };

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -19,13 +20,16 @@
 #include "GameTable.h"
 #include "GlContext.h"
 #include "Harness.h"
+#include "HugeMap.h"
 #include "LoadingLayer.h"
 #include "MainLayer.h"
 #include "NativeEntry.h"
 #include "Navigation.h"
+#include "engine/Actions.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/GLES2Renderer.h"
+#include "engine/TMXTiledMap.h"
 
 using namespace engine;
 
@@ -261,6 +265,24 @@ void BM_DrawnFrame(benchmark::State& state, const std::function<RefPtr<Scene>()>
     state.counters["nearest_quads"] = stats.nearestQuads;
 }
 
+// The largest map the reader takes, standing still, or scrolling a few points every frame.
+RefPtr<Scene> hugeMapScene(bool scrolling) {
+    static const std::string file =
+        bench::writeHugeMap(std::filesystem::temp_directory_path() / "tuffles-bench-huge-map");
+    constexpr float kScrollPoints = 3;
+    constexpr float kScrollSeconds = 1.0f / kFramesPerSecond;
+    auto scene = Scene::create();
+    auto map = TMXTiledMap::create(file);
+    if (!map)
+        return scene;
+    map->setPosition(-1000, -1000);
+    if (scrolling)
+        map->runAction(
+            RepeatForever::create(MoveBy::create(kScrollSeconds, Vec2(-kScrollPoints, -kScrollPoints))));
+    scene->addChild(map);
+    return scene;
+}
+
 // Registered at start-up from the table, so each game that lands is measured with no change here.
 const bool kRegistered = [] {
     auto add = [](const std::string& name, auto fn) {
@@ -274,6 +296,10 @@ const bool kRegistered = [] {
     // The floor: what a frame costs the GL with nothing in it.
     add("DrawnFrame/empty",
         [](benchmark::State& state) { BM_DrawnFrame(state, [] { return Scene::create(); }); });
+    add("DrawnFrame/huge-map",
+        [](benchmark::State& state) { BM_DrawnFrame(state, [] { return hugeMapScene(false); }); });
+    add("DrawnFrame/huge-map-scrolling",
+        [](benchmark::State& state) { BM_DrawnFrame(state, [] { return hugeMapScene(true); }); });
     add("DrawnFrame/main",
         [](benchmark::State& state) { BM_DrawnFrame(state, [] { return MainLayer::scene(); }); });
     for (const AnimalGame& game : animalGames()) {

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "engine/Log.h"
+#include "engine/PackName.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/Trace.h"
 
@@ -148,6 +149,10 @@ bool ArmatureDataManager::addArmatureFileInfo(const std::string& configFilePath)
     Entry entry{configFilePath, std::make_shared<const ArmatureFileData>(std::move(*data)), {}};
     const std::string folder = folderOf(configFilePath);
     for (size_t i = 0; i < entry.data->configFilePaths.size(); ++i) {
+        if (!staysInPack(folder, entry.data->configFilePaths[i], configFilePath) ||
+            (i < entry.data->configPngPaths.size() &&
+             !staysInPack(folder, entry.data->configPngPaths[i], configFilePath)))
+            continue;
         std::string plist = folder + entry.data->configFilePaths[i];
         bool loaded = i < entry.data->configPngPaths.size()
                           ? SpriteFrameCache::instance().addSpriteFramesWithFile(

@@ -1,5 +1,6 @@
 #include "engine/FileUtils.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -9,17 +10,46 @@ namespace fs = std::filesystem;
 
 namespace engine {
 
+namespace {
+
+// Folders are kept as full paths: a full path handed back by fullPathFor is then never taken for a
+// name to look up again below the search paths.
+std::string fullFolder(const std::string& folder) {
+    std::error_code ec;
+    if (folder.empty() || folder.front() == '/')
+        return folder;
+    fs::path full = fs::absolute(folder, ec);
+    return ec ? folder : full.lexically_normal().string();
+}
+
+// Whether a file found below a search path stays below it once symlinks are followed.
+bool staysBelow(const fs::path& file, const std::string& folder) {
+    std::error_code ec;
+    fs::path realFile = fs::canonical(file, ec);
+    if (ec)
+        return false;
+    fs::path realFolder = fs::canonical(folder, ec);
+    if (ec)
+        return false;
+    auto [folderEnd, fileAt] =
+        std::mismatch(realFolder.begin(), realFolder.end(), realFile.begin(), realFile.end());
+    return folderEnd == realFolder.end();
+}
+
+}  // namespace
+
 FileUtils& FileUtils::instance() {
     static FileUtils files;
     return files;
 }
 
 void FileUtils::setSearchPaths(std::vector<std::string> paths) {
+    for (std::string& path : paths) path = fullFolder(path);
     searchPaths_ = std::move(paths);
 }
 
 void FileUtils::addSearchPath(const std::string& path) {
-    searchPaths_.push_back(path);
+    searchPaths_.push_back(fullFolder(path));
 }
 
 std::string FileUtils::fullPathFor(const std::string& name) const {
@@ -30,8 +60,12 @@ std::string FileUtils::fullPathFor(const std::string& name) const {
         return fs::is_regular_file(name, ec) ? name : std::string();
     for (const auto& dir : searchPaths_) {
         fs::path candidate = fs::path(dir) / name;
-        if (fs::is_regular_file(candidate, ec))
+        if (!fs::is_regular_file(candidate, ec))
+            continue;
+        if (staysBelow(candidate, dir))
             return candidate.string();
+        log("%s leads out of the asset folder %s: not read", name.c_str(), dir.c_str());
+        return {};
     }
     return {};
 }
@@ -85,6 +119,7 @@ bool FileUtils::isPlainName(const std::string& name) {
 }
 
 void FileUtils::setWritablePath(std::string path) {
+    path = fullFolder(path);
     if (!path.empty() && path.back() != '/')
         path += '/';
     std::error_code ec;

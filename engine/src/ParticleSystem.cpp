@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "engine/FileUtils.h"
+#include "engine/PackName.h"
 #include "engine/Random.h"
 #include "engine/TextureCache.h"
 
@@ -68,7 +69,7 @@ RefPtr<ParticleSystem> ParticleSystem::createWithConfig(ParticleConfig config, c
             cache.addTexture(key, texture);
             system->texture_ = texture;
         }
-    } else if (!config.textureFileName.empty()) {
+    } else if (!config.textureFileName.empty() && staysInPack(folderOf(name), config.textureFileName, name)) {
         std::string beside = folderOf(name) + config.textureFileName;
         system->texture_ =
             cache.addImage(FileUtils::instance().isFileExist(beside) ? beside : config.textureFileName);

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "engine/Log.h"
+#include "engine/PackName.h"
 #include "engine/Plist.h"
 #include "engine/TextureCache.h"
 #include "engine/Trace.h"
@@ -94,6 +95,10 @@ std::optional<FrameInfo> readFrame(const PlistValue& d, long long format) {
     return std::nullopt;
 }
 
+std::string folderOfFile(const std::string& file) {
+    return std::filesystem::path(file).parent_path().string();
+}
+
 std::string textureBeside(const std::string& plistFile, const std::string& textureName) {
     auto dir = std::filesystem::path(plistFile).parent_path();
     return dir.empty() ? textureName : (dir / textureName).string();
@@ -124,6 +129,8 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistFile, con
             textureName = meta->stringFor("realTextureFileName");
             if (textureName.empty())
                 textureName = meta->stringFor("textureFileName");
+            if (!textureName.empty() && !staysInPack(folderOfFile(plistFile), textureName, plistFile))
+                return false;
             if (!textureName.empty())
                 textureName = textureBeside(plistFile, textureName);
         }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Renderer.h"
 #include "engine/TextureCache.h"
@@ -30,6 +31,10 @@ std::string picturePath(const std::string& folder, const std::string& source) {
     std::string beside = folder + source;
     return FileUtils::instance().isFileExist(beside) || !FileUtils::instance().isFileExist(source) ? beside
                                                                                                    : source;
+}
+
+bool sameTransform(const AffineTransform& p, const AffineTransform& q) {
+    return p.a == q.a && p.b == q.b && p.c == q.c && p.d == q.d && p.tx == q.tx && p.ty == q.ty;
 }
 
 std::string propertyOf(const TmxProperties& properties, const std::string& name) {
@@ -69,8 +74,10 @@ Vec2 TMXLayer::positionAt(const Vec2& tileCoordinate) const {
 
 void TMXLayer::setTileGID(uint32_t gid, const Vec2& tileCoordinate) {
     size_t i = 0;
-    if (tileIndex(data_, tileCoordinate, i))
+    if (tileIndex(data_, tileCoordinate, i)) {
         data_.tiles[i] = gid;
+        drawn_.valid = false;
+    }
 }
 
 std::string TMXLayer::getProperty(const std::string& name) const {
@@ -136,24 +143,80 @@ bool TMXLayer::tileQuad(size_t index, Quad& quad, Texture2D*& texture) const {
     return true;
 }
 
-void TMXLayer::draw(Renderer& renderer, const AffineTransform& world, uint8_t opacity) {
-    std::vector<std::pair<Texture2D*, std::vector<Quad>>> batches;
-    for (size_t i = 0; i < data_.tiles.size(); ++i) {
-        Quad q;
-        Texture2D* texture = nullptr;
-        if (!tileQuad(i, q, texture))
-            continue;
-        for (Vertex* v : {&q.bl, &q.br, &q.tl, &q.tr}) {
-            Vec2 p = world.apply(Vec2(v->x, v->y));
-            v->x = p.x;
-            v->y = p.y;
-            v->color.a = opacity;
-        }
-        if (batches.empty() || batches.back().first != texture)
-            batches.emplace_back(texture, std::vector<Quad>());
-        batches.back().second.push_back(q);
+TMXLayer::TileRange TMXLayer::visibleTiles(const AffineTransform& world) const {
+    TileRange none;
+    const float det = world.a * world.d - world.b * world.c;
+    if (data_.width <= 0 || data_.height <= 0 || mapTileSize_.width <= 0 || mapTileSize_.height <= 0 ||
+        det == 0 || !std::isfinite(det))
+        return none;
+    const Size screen = Director::getInstance()->getWinSize();
+    const Rect seen = world.inverse().applyToRect(Rect(0, 0, screen.width, screen.height));
+    if (!std::isfinite(seen.getMinX()) || !std::isfinite(seen.getMinY()) || !std::isfinite(seen.getMaxX()) ||
+        !std::isfinite(seen.getMaxY()))
+        return none;
+    // A tile rises from its cell's bottom-left corner by its tileset's tile size, which may exceed
+    // the grid's: cells that far left of or below the screen can still reach into it.
+    float reachX = mapTileSize_.width;
+    float reachY = mapTileSize_.height;
+    for (const auto& entry : tilesets_) {
+        reachX = std::max(reachX, float(entry.tileset.tileWidth));
+        reachY = std::max(reachY, float(entry.tileset.tileHeight));
     }
-    for (const auto& [texture, quads] : batches)
+    // The first cell whose tile ends past `from`, and the last that starts before `to`.
+    auto firstCell = [](float from, float reach, float side, int count) {
+        return static_cast<int>(std::clamp(std::floor((from - reach) / side) + 1, 0.0f, float(count)));
+    };
+    auto lastCell = [](float to, float side, int count) {
+        return static_cast<int>(std::clamp(std::ceil(to / side) - 1, -1.0f, float(count - 1)));
+    };
+    TileRange range;
+    range.x0 = firstCell(seen.getMinX(), reachX, mapTileSize_.width, data_.width);
+    range.x1 = lastCell(seen.getMaxX(), mapTileSize_.width, data_.width);
+    // Rows from the bottom, then turned into rows from the top.
+    const int bottomRow = firstCell(seen.getMinY(), reachY, mapTileSize_.height, data_.height);
+    const int topRow = lastCell(seen.getMaxY(), mapTileSize_.height, data_.height);
+    range.y0 = data_.height - 1 - topRow;
+    range.y1 = data_.height - 1 - bottomRow;
+    if (range.x0 > range.x1 || range.y0 > range.y1)
+        return none;
+    return range;
+}
+
+void TMXLayer::buildQuads(const AffineTransform& world, uint8_t opacity, const TileRange& range) {
+    drawn_.batches.clear();
+    for (int y = range.y0; y <= range.y1; ++y) {
+        for (int x = range.x0; x <= range.x1; ++x) {
+            const size_t i =
+                static_cast<size_t>(y) * static_cast<size_t>(data_.width) + static_cast<size_t>(x);
+            Quad q;
+            Texture2D* texture = nullptr;
+            if (i >= data_.tiles.size() || !tileQuad(i, q, texture))
+                continue;
+            for (Vertex* v : {&q.bl, &q.br, &q.tl, &q.tr}) {
+                Vec2 p = world.apply(Vec2(v->x, v->y));
+                v->x = p.x;
+                v->y = p.y;
+                v->color.a = opacity;
+            }
+            if (drawn_.batches.empty() || drawn_.batches.back().first != texture)
+                drawn_.batches.emplace_back(texture, std::vector<Quad>());
+            drawn_.batches.back().second.push_back(q);
+        }
+    }
+    drawn_.world = world;
+    drawn_.opacity = opacity;
+    drawn_.color = getColor();
+    drawn_.range = range;
+    drawn_.valid = true;
+}
+
+void TMXLayer::draw(Renderer& renderer, const AffineTransform& world, uint8_t opacity) {
+    const TileRange range = visibleTiles(world);
+    const bool same = drawn_.valid && drawn_.opacity == opacity && drawn_.color == getColor() &&
+                      drawn_.range == range && sameTransform(drawn_.world, world);
+    if (!same)
+        buildQuads(world, opacity, range);
+    for (const auto& [texture, quads] : drawn_.batches)
         renderer.drawQuads(texture, kBlendAlpha, quads.data(), quads.size());
 }
 

@@ -8,6 +8,7 @@
 #include "engine/Director.h"
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
+#include "engine/TextureCache.h"
 
 using namespace tuffles::testing;
 namespace fs = std::filesystem;
@@ -151,6 +152,30 @@ TEST_F(BoardTest, CyclesThroughThePicturesEverySixteenSeconds) {
     auto* normal = iconItem(board)->getNormalImage();
     EXPECT_NEAR(normal->getContentSize().width * normal->getScaleX(), 200, 0.01);
     EXPECT_TRUE(h.events("missing").empty()) << h.traceText();
+}
+
+TEST_F(BoardTest, OnlyThePictureShownStaysInTheTextureCache) {
+    auto full = cacheThreePictures();
+    auto cachedPictures = [&] {
+        std::vector<std::string> held;
+        for (const auto& picture : full)
+            if (engine::TextureCache::instance().textureForKey(picture))
+                held.push_back(picture);
+        return held;
+    };
+    showBoard();
+    EXPECT_EQ(cachedPictures(), std::vector<std::string>{full[0]});
+    for (int cycle = 0; cycle < 4; ++cycle) {
+        h.advance(17.1);
+        EXPECT_EQ(cachedPictures().size(), 1u) << "after cycle " << cycle;
+    }
+    // A new board (the main screen shown again) lets the old one's picture go with it.
+    auto* board = showBoard();
+    h.frame();
+    EXPECT_EQ(cachedPictures(), std::vector<std::string>{shownPicture(board)});
+    engine::Director::getInstance()->replaceScene(engine::Scene::create());
+    h.frames(2);
+    EXPECT_TRUE(cachedPictures().empty());
 }
 
 TEST_F(BoardTest, ANewBoardContinuesWithTheNextPicture) {

@@ -279,19 +279,19 @@ TEST_F(IconServiceTest, ASecondRequestWhileBusySendsNothing) {
     service()->downloadTheIcons();
     service()->downloadTheIcons();
     EXPECT_EQ(requestsSent("List"), 1u);
-    // Still busy while the pictures come one by one.
-    ASSERT_TRUE(stepUntil([&] { return h.count("http", "op", "done") >= 2; }));
+    // Still busy while the pictures come.
+    ASSERT_TRUE(stepUntil([&] { return h.count("http", "op", "done") >= 1; }));
     EXPECT_TRUE(service()->isBusy());
     service()->downloadTheIcons();
     ASSERT_TRUE(waitForService());
     EXPECT_EQ(requestsSent("List"), 1u);
     EXPECT_EQ(server.hits("/goods/goodsinfo"), 1);
-    // One download at a time: each picture request is sent only after the one before is done.
+    // The pictures are asked for together once the catalogue is in, and answered in that order.
     std::vector<std::string> order;
     for (const auto* e : h.events("http")) order.push_back(e->str("op") + " " + e->str("tag"));
     EXPECT_EQ(order,
               (std::vector<std::string>{"request List", "done List", "request " + md5Of(addresses[0]),
-                                        "done " + md5Of(addresses[0]), "request " + md5Of(addresses[1]),
+                                        "request " + md5Of(addresses[1]), "done " + md5Of(addresses[0]),
                                         "done " + md5Of(addresses[1])}));
 }
 

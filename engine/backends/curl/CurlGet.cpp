@@ -1,5 +1,7 @@
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 
 #include "engine/HttpClient.h"
@@ -40,7 +42,8 @@ bool isSuccessStatus(long code) {
 
 }  // namespace
 
-HttpResponse performGet(const std::string& url, const std::function<bool()>& cancelled) {
+HttpResponse performGet(const std::string& url, const std::function<bool()>& cancelled,
+                        std::chrono::milliseconds longest) {
     HttpResponse response;
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
     if (!curl) {
@@ -57,7 +60,9 @@ HttpResponse performGet(const std::string& url, const std::function<bool()>& can
     curl_easy_setopt(h, CURLOPT_MAXREDIRS, kMaxRedirects);
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-    curl_easy_setopt(h, CURLOPT_TIMEOUT, kTransferTimeoutSeconds);
+    const auto timeout =
+        std::min<std::chrono::milliseconds>(longest, std::chrono::seconds(kTransferTimeoutSeconds));
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<long long>(1, timeout.count())));
     curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxBodyBytes));
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, onBody);

@@ -13,9 +13,9 @@ HttpClient& HttpClient::getInstance() {
 }
 
 HttpClient::HttpClient() {
-    // Not thread-safe in libcurl, so done once here on the main thread before the worker starts.
+    // Not thread-safe in libcurl, so done once here on the main thread before the workers start.
     curl_global_init(CURL_GLOBAL_DEFAULT);
-    worker_ = std::thread([this] { workerLoop(); });
+    for (size_t i = 0; i < kParallelTransfers; ++i) workers_.emplace_back([this] { workerLoop(); });
 }
 
 HttpClient::~HttpClient() {
@@ -26,17 +26,18 @@ HttpClient::~HttpClient() {
     }
     wake_.notify_all();
     transfersDone_.notify_all();
-    if (worker_.joinable())
-        worker_.join();
+    for (auto& worker : workers_)
+        if (worker.joinable())
+            worker.join();
     curl_global_cleanup();
 }
 
-void HttpClient::get(const std::string& url, const std::string& tag, Callback done) {
+void HttpClient::get(const std::string& url, const std::string& tag, Callback done, Deadline deadline) {
     ++pending_;
     trace("http", {{"op", "request"}, {"url", url}, {"tag", tag}});
     {
         std::lock_guard lock(mutex_);
-        jobs_.push_back(Job{url, tag, std::move(done)});
+        jobs_.push_back(Job{nextSequence_++, url, tag, std::move(done), deadline});
         ++unfinished_;
     }
     wake_.notify_one();
@@ -53,20 +54,36 @@ void HttpClient::workerLoop() {
             job = std::move(jobs_.front());
             jobs_.pop_front();
         }
-        HttpResponse response = performGet(job.url, [this] { return stopping_.load(); });
+        HttpResponse response;
+        const auto left = job.deadline - std::chrono::steady_clock::now();
+        if (left <= Deadline::duration::zero())
+            response.errorBuffer = "not sent: the time for these downloads was over";
+        else
+            response = performGet(
+                job.url, [this] { return stopping_.load(); },
+                std::chrono::ceil<std::chrono::milliseconds>(left));
         response.url = job.url;
         response.tag = job.tag;
         if (stopping_)
             return;
-        Director::getInstance()->postToMainThread(
-            [this, response = std::move(response), done = std::move(job.done)]() mutable {
-                deliver(std::move(response), std::move(done));
-            });
         {
             std::lock_guard lock(mutex_);
-            --unfinished_;
+            finished_.emplace(job.sequence, Finished{std::move(response), std::move(job.done)});
+            postInOrder();
         }
         transfersDone_.notify_all();
+    }
+}
+
+void HttpClient::postInOrder() {
+    for (auto next = finished_.find(nextToPost_); next != finished_.end();
+         next = finished_.find(nextToPost_)) {
+        Director::getInstance()->postToMainThread([this, finished = std::move(next->second)]() mutable {
+            deliver(std::move(finished.response), std::move(finished.done));
+        });
+        finished_.erase(next);
+        ++nextToPost_;
+        --unfinished_;
     }
 }
 

@@ -23,6 +23,14 @@ inline constexpr int kMaxImageSide = 16384;
 // Largest picture in pixels (256 MB decoded), for the same reason.
 inline constexpr uint64_t kMaxImagePixels = uint64_t{8192} * 8192;
 
+struct ImageSize {
+    int width = 0;
+    int height = 0;
+};
+// The size a PNG's header declares, read without decoding anything; nothing when the bytes do not
+// start with a PNG header. Lets a caller refuse a picture by its decoded size before allocating it.
+std::optional<ImageSize> pngSize(std::span<const uint8_t> bytes);
+
 // A missing or malformed file is reported (log + `missing` event naming it) and gives nothing.
 std::optional<Image> loadImage(const std::string& fileName);
 std::optional<Image> decodeImage(std::span<const uint8_t> bytes, const std::string& nameForErrors);

@@ -40,11 +40,30 @@ class TMXLayer : public Node {
         TmxTileset tileset;
         RefPtr<Texture2D> texture;
     };
+    // Tiles from column x0 to x1 and row y0 to y1 (rows counted from the top), inclusive.
+    struct TileRange {
+        int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+        bool operator==(const TileRange&) const = default;
+    };
+    // The quads of one frame, in screen space and batched by texture, kept while nothing they
+    // depend on changes: most frames show a map standing still.
+    struct DrawnQuads {
+        AffineTransform world;
+        uint8_t opacity = 0;
+        Color3B color;
+        TileRange range;
+        bool valid = false;
+        std::vector<std::pair<Texture2D*, std::vector<Quad>>> batches;
+    };
     bool tileQuad(size_t index, Quad& quad, Texture2D*& texture) const;
+    // The tiles that can reach into the screen under the world transform.
+    TileRange visibleTiles(const AffineTransform& world) const;
+    void buildQuads(const AffineTransform& world, uint8_t opacity, const TileRange& range);
 
     TmxLayer data_;
     Size mapTileSize_;
     std::vector<TilesetTexture> tilesets_;
+    DrawnQuads drawn_;
 };
 
 class TMXTiledMap : public Node {

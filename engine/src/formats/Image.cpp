@@ -395,6 +395,16 @@ uint32_t Image::pixel(int x, int y) const {
            rgba[i + 3];
 }
 
+std::optional<ImageSize> pngSize(std::span<const uint8_t> bytes) {
+    SpngContext png;
+    spng_ihdr ihdr{};
+    if (!png.ctx || spng_set_png_buffer(png.ctx, bytes.data(), bytes.size()) != 0 ||
+        spng_get_ihdr(png.ctx, &ihdr) != 0)
+        return std::nullopt;
+    // The PNG format itself keeps both sides below 2^31.
+    return ImageSize{static_cast<int>(ihdr.width), static_cast<int>(ihdr.height)};
+}
+
 std::optional<Image> decodeImage(std::span<const uint8_t> bytes, std::string& why) {
     if (bytes.empty()) {
         why = "empty file";

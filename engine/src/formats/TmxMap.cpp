@@ -9,6 +9,7 @@
 
 #include "engine/Codec.h"
 #include "engine/FileUtils.h"
+#include "engine/PackName.h"
 #include "engine/Trace.h"
 
 namespace engine {
@@ -108,6 +109,8 @@ class TmxReader {
         pugi::xml_document external;
         std::string imageFolder;
         if (pugi::xml_attribute source = node.attribute("source")) {
+            if (!isInsidePack(map.folder, source.as_string()))
+                return fail(std::string("tileset file ") + source.as_string() + " is outside the asset pack");
             std::string tsxName = map.folder + source.as_string();
             auto text = FileUtils::instance().readText(tsxName);
             if (!text)
@@ -131,6 +134,9 @@ class TmxReader {
         ts.properties = readProperties(body);
         if (pugi::xml_node image = body.child("image")) {
             ts.imageSource = imageFolder + image.attribute("source").as_string();
+            // A picture outside the pack is not read: the tileset's tiles are left undrawn.
+            if (!staysInPack(map.folder, ts.imageSource, fileName_))
+                ts.imageSource.clear();
             ts.imageWidth = image.attribute("width").as_int(0);
             ts.imageHeight = image.attribute("height").as_int(0);
         }
