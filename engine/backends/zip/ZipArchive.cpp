@@ -215,9 +215,14 @@ std::optional<std::vector<uint8_t>> ZipArchive::read(const std::string& entry) {
     if (!file) {
         why = std::string("it cannot be opened: ") + zip_strerror(zip_);
     } else {
-        // One byte beyond the declared size tells data that runs longer; libzip checks the CRC at the end.
+        // One byte beyond the declared size tells data that runs longer. libzip reports a wrong check
+        // sum (or a short entry) only at the read after the data, so that read must find the end.
         bytes.resize(size + 1);
-        const zip_int64_t got = zip_fread(file, bytes.data(), bytes.size());
+        zip_int64_t got = zip_fread(file, bytes.data(), bytes.size());
+        if (got >= 0 && static_cast<uint64_t>(got) <= size) {
+            const zip_int64_t after = zip_fread(file, bytes.data() + got, 1);
+            got = after < 0 ? after : got + after;
+        }
         if (got < 0)
             why = std::string("its data does not read: ") + zip_file_strerror(file);
         else if (static_cast<uint64_t>(got) != size)
