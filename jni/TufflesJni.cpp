@@ -7,10 +7,13 @@
 #include <algorithm>
 #include <chrono>
 #include <optional>
+#include <string>
 
 #include "GlSurface.h"
 #include "NativeEntry.h"
+#include "engine/ArchiveShelf.h"
 #include "engine/Director.h"
+#include "engine/FileUtils.h"
 #include "engine/JniHostCalls.h"
 
 namespace {
@@ -43,6 +46,18 @@ JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
 }
 
 // ---- com.zavelo.english.tuffles.TufflesRenderer ----
+
+// Before nativeInit: the installed APK (getPackageResourcePath()), whose assets/ folder becomes the
+// asset search path.
+JNIEXPORT void JNICALL Java_com_zavelo_english_tuffles_TufflesRenderer_nativeSetApkPath(JNIEnv* env, jclass,
+                                                                                        jstring path) {
+    const char* chars = path ? env->GetStringUTFChars(path, nullptr) : nullptr;
+    if (!chars)
+        return;
+    const std::string apk(chars);
+    env->ReleaseStringUTFChars(path, chars);
+    engine::FileUtils::instance().setSearchPaths({engine::ArchiveShelf::searchPathFor(apk)});
+}
 
 // onSurfaceCreated / onSurfaceChanged: the surface's size in pixels.
 JNIEXPORT void JNICALL Java_com_zavelo_english_tuffles_TufflesRenderer_nativeInit(JNIEnv*, jclass, jint width,
