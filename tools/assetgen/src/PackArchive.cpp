@@ -20,9 +20,9 @@ namespace {
 
 // The extensions aapt stores as they are: their formats are compressed already.
 constexpr std::array<std::string_view, 31> kStoredExtensions = {
-    ".jpg", ".jpeg", ".png", ".gif", ".wav",  ".mp2", ".mp3",   ".ogg",  ".aac", ".mpg", ".mpeg",
-    ".mid", ".midi", ".smf", ".jet", ".rtttl", ".imy", ".xmf",   ".mp4",  ".m4a", ".m4v", ".3gp",
-    ".3gpp", ".3g2", ".3gpp2", ".amr", ".awb", ".wma", ".wmv", ".webm", ".mkv"};
+    ".jpg",  ".jpeg", ".png",   ".gif", ".wav",   ".mp2", ".mp3", ".ogg",  ".aac", ".mpg", ".mpeg",
+    ".mid",  ".midi", ".smf",   ".jet", ".rtttl", ".imy", ".xmf", ".mp4",  ".m4a", ".m4v", ".3gp",
+    ".3gpp", ".3g2",  ".3gpp2", ".amr", ".awb",   ".wma", ".wmv", ".webm", ".mkv"};
 // 1980-01-01 00:00 in MS-DOS form, the date aapt gives every entry: the same pack gives the same bytes.
 constexpr zip_uint16_t kDosDate = (1 << 5) | 1;
 constexpr zip_uint16_t kDosTime = 0;
@@ -31,7 +31,8 @@ bool storedByExtension(const fs::path& file) {
     std::string extension = file.extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return std::find(kStoredExtensions.begin(), kStoredExtensions.end(), extension) != kStoredExtensions.end();
+    return std::find(kStoredExtensions.begin(), kStoredExtensions.end(), extension) !=
+           kStoredExtensions.end();
 }
 
 bool deflateShrinks(const std::string& bytes) {
