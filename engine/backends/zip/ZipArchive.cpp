@@ -190,12 +190,12 @@ void ZipArchive::indexEntries() {
 }
 
 bool ZipArchive::contains(const std::string& entry) const {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(indexMutex_);
     return entries_.count(normalName(entry)) != 0;
 }
 
 std::vector<std::string> ZipArchive::entryNames() const {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(indexMutex_);
     std::vector<std::string> names;
     names.reserve(entries_.size());
     for (const auto& [name, entry] : entries_) names.push_back(name);
@@ -204,39 +204,53 @@ std::vector<std::string> ZipArchive::entryNames() const {
 }
 
 std::optional<std::vector<uint8_t>> ZipArchive::read(const std::string& entry) {
-    std::lock_guard lock(mutex_);
-    auto it = entries_.find(normalName(entry));
-    if (it == entries_.end())
-        return std::nullopt;
-    const uint64_t size = it->second.size;
-    zip_file_t* file = zip_fopen_index(zip_, it->second.index, 0);
+    const std::string name = normalName(entry);
+    Entry found;
+    {
+        std::lock_guard lock(indexMutex_);
+        auto it = entries_.find(name);
+        if (it == entries_.end())
+            return std::nullopt;
+        found = it->second;
+    }
     std::string why;
     std::vector<uint8_t> bytes;
-    if (!file) {
-        why = std::string("it cannot be opened: ") + zip_strerror(zip_);
-    } else {
-        // One byte beyond the declared size tells data that runs longer. libzip reports a wrong check
-        // sum (or a short entry) only at the read after the data, so that read must find the end.
-        bytes.resize(size + 1);
-        zip_int64_t got = zip_fread(file, bytes.data(), bytes.size());
-        if (got >= 0 && static_cast<uint64_t>(got) <= size) {
-            const zip_int64_t after = zip_fread(file, bytes.data() + got, 1);
-            got = after < 0 ? after : got + after;
-        }
-        if (got < 0)
-            why = std::string("its data does not read: ") + zip_file_strerror(file);
-        else if (static_cast<uint64_t>(got) != size)
-            why = "it holds " + std::string(static_cast<uint64_t>(got) > size ? "more" : "fewer") +
-                  " bytes than the " + std::to_string(size) + " it declares";
-        zip_fclose(file);
+    {
+        std::lock_guard lock(readMutex_);
+        why = readEntry(found, bytes);
     }
     if (!why.empty()) {
-        leaveOut(it->first, why);
-        entries_.erase(it);
+        std::lock_guard lock(indexMutex_);
+        // Another thread may have found the same fault first: one log line.
+        if (entries_.erase(name) != 0)
+            leaveOut(name, why);
         return std::nullopt;
     }
-    bytes.resize(size);
     return bytes;
+}
+
+std::string ZipArchive::readEntry(const Entry& entry, std::vector<uint8_t>& bytes) {
+    zip_file_t* file = zip_fopen_index(zip_, entry.index, 0);
+    if (!file)
+        return std::string("it cannot be opened: ") + zip_strerror(zip_);
+    const uint64_t size = entry.size;
+    // One byte beyond the declared size tells data that runs longer. libzip reports a wrong check
+    // sum (or a short entry) only at the read after the data, so that read must find the end.
+    bytes.resize(size + 1);
+    zip_int64_t got = zip_fread(file, bytes.data(), bytes.size());
+    if (got >= 0 && static_cast<uint64_t>(got) <= size) {
+        const zip_int64_t after = zip_fread(file, bytes.data() + got, 1);
+        got = after < 0 ? after : got + after;
+    }
+    std::string why;
+    if (got < 0)
+        why = std::string("its data does not read: ") + zip_file_strerror(file);
+    else if (static_cast<uint64_t>(got) != size)
+        why = "it holds " + std::string(static_cast<uint64_t>(got) > size ? "more" : "fewer") +
+              " bytes than the " + std::to_string(size) + " it declares";
+    zip_fclose(file);
+    bytes.resize(size);
+    return why;
 }
 
 }  // namespace engine

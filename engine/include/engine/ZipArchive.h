@@ -46,9 +46,13 @@ class ZipArchive {
 
     ZipArchive(zip* archive, std::string name, uint64_t archiveBytes, std::vector<uint8_t> bytes);
     void indexEntries();
+    // Reads the entry whole into `bytes`; why it does not read as declared, or empty.
+    std::string readEntry(const Entry& entry, std::vector<uint8_t>& bytes);
     void leaveOut(const std::string& entry, const std::string& why) const;
 
-    mutable std::mutex mutex_;
+    // The index and libzip's handle apart: a look-up need not wait for a long read on another thread.
+    mutable std::mutex indexMutex_;
+    std::mutex readMutex_;
     zip* zip_ = nullptr;
     std::string name_;
     uint64_t archiveBytes_ = 0;
