@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/JniHostCalls.h"
+#include "engine/Log.h"
 
 namespace {
 
@@ -56,6 +58,9 @@ JNIEXPORT void JNICALL Java_com_zavelo_english_tuffles_TufflesRenderer_nativeSet
         return;
     const std::string apk(chars);
     env->ReleaseStringUTFChars(path, chars);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(apk, ec))
+        engine::log("the APK %s is not there: no asset can be read", apk.c_str());
     engine::FileUtils::instance().setSearchPaths({engine::ArchiveShelf::searchPathFor(apk)});
 }
 
