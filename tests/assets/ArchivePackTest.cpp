@@ -71,14 +71,15 @@ TEST_F(PackArchive, EveryFileLiesUnderAssetsStoredOrDeflatedAsAaptDoes) {
         EXPECT_EQ(entries[name].size, entry.file_size());
     }
     EXPECT_EQ(entries.size(), files) << "the pack's files and nothing else";
-    // aapt stores what its format compresses already and deflates the rest.
+    // aapt stores what its format compresses already and deflates the rest; fonts are stored as
+    // aapt's -0 ttf stores them.
     const std::pair<const char*, uint16_t> methods[] = {
         {"assets/main/bg.png", ZIP_CM_STORE},
         {"assets/iPad/UnitMenuLayer/audio/main_music.mp3", ZIP_CM_STORE},
         {"assets/iPad/Tuffle/lion/mp3/s33sweetnum4.wav", ZIP_CM_STORE},
         {"assets/iPad/Tuffle/lion/image/s33lionList.plist", ZIP_CM_DEFLATE},
         {"assets/main/TM_R123.ExportJson", ZIP_CM_DEFLATE},
-        {"assets/fonts/DejaVuSans-Bold.ttf", ZIP_CM_DEFLATE},
+        {"assets/fonts/DejaVuSans-Bold.ttf", ZIP_CM_STORE},
     };
     for (const auto& [name, method] : methods) {
         SCOPED_TRACE(name);

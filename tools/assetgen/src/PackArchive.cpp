@@ -18,11 +18,13 @@ namespace fs = std::filesystem;
 namespace assetgen {
 namespace {
 
-// The extensions aapt stores as they are: their formats are compressed already.
-constexpr std::array<std::string_view, 31> kStoredExtensions = {
+// The extensions aapt stores as they are: their formats are compressed already. Fonts are stored
+// too (aapt's -0 ttf, Gradle's noCompress "ttf"): a font is read whole on the main thread while the
+// first scene that writes with it is built, and inflating one costs that scene change milliseconds.
+constexpr std::array<std::string_view, 33> kStoredExtensions = {
     ".jpg",  ".jpeg", ".png",   ".gif", ".wav",   ".mp2", ".mp3", ".ogg",  ".aac", ".mpg", ".mpeg",
     ".mid",  ".midi", ".smf",   ".jet", ".rtttl", ".imy", ".xmf", ".mp4",  ".m4a", ".m4v", ".3gp",
-    ".3gpp", ".3g2",  ".3gpp2", ".amr", ".awb",   ".wma", ".wmv", ".webm", ".mkv"};
+    ".3gpp", ".3g2",  ".3gpp2", ".amr", ".awb",   ".wma", ".wmv", ".webm", ".mkv", ".ttf", ".otf"};
 // 1980-01-01 00:00 in MS-DOS form, the date aapt gives every entry: the same pack gives the same bytes.
 constexpr zip_uint16_t kDosDate = (1 << 5) | 1;
 constexpr zip_uint16_t kDosTime = 0;

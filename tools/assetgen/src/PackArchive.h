@@ -8,7 +8,7 @@ namespace assetgen {
 
 // Writes every file under `folder` into the zip archive `out` under "assets/", in name order and
 // dated 1980-01-01 as aapt dates them; stored where aapt stores (a format that is compressed already,
-// or what deflate does not shrink), deflated elsewhere. False, with `why`, when it cannot.
+// or what deflate does not shrink) and fonts, deflated elsewhere. False, with `why`, when it cannot.
 bool writePackArchive(const std::filesystem::path& folder, const std::string& out, std::string& why);
 
 }  // namespace assetgen
