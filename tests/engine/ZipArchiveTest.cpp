@@ -239,6 +239,14 @@ TEST(ZipArchive, EveryHostileEntryIsLoggedOnceAndLeftOut) {
          {{"assets/other.plist", kPlist, 12}},
          "other.plist",
          "neither stored nor deflated"},
+        {"a folder's record with data",
+         {{"assets/folder.plist/", kPlist}},
+         "folder.plist",
+         "a folder's record"},
+        {"a control character",
+         {{"assets/line\nbreak.plist", kPlist}},
+         "line\nbreak.plist",
+         "assets/line?break.plist left out: its name holds a control character"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

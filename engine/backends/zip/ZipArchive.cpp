@@ -68,6 +68,18 @@ std::string sizeProblem(const zip_stat_t& st, uint64_t archiveBytes) {
     return {};
 }
 
+// A name from the directory as a log line may hold it: control characters shown as '?', and cut
+// short (a name may run to 64 KiB).
+std::string printable(const std::string& name) {
+    constexpr size_t kLongest = 200;
+    constexpr unsigned char kDelete = 0x7f;
+    std::string shown = name.substr(0, kLongest);
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) == kDelete)
+            c = '?';
+    return name.size() > kLongest ? shown + "..." : shown;
+}
+
 }  // namespace
 
 std::string ZipArchive::normalName(const std::string& entry) {
@@ -141,7 +153,7 @@ ZipArchive::~ZipArchive() {
 }
 
 void ZipArchive::leaveOut(const std::string& entry, const std::string& why) const {
-    log("archive %s: %s left out: %s", name_.c_str(), entry.c_str(), why.c_str());
+    log("archive %s: %s left out: %s", name_.c_str(), printable(entry).c_str(), why.c_str());
 }
 
 void ZipArchive::indexEntries() {
@@ -161,10 +173,11 @@ void ZipArchive::indexEntries() {
             continue;
         }
         const std::string raw = st.name;
+        const bool folder = !raw.empty() && raw.back() == '/';
         // A folder's own record holds nothing.
-        if (!raw.empty() && raw.back() == '/' && st.size == 0)
+        if (folder && st.size == 0)
             continue;
-        std::string why = nameProblem(raw);
+        std::string why = folder ? "a folder's record holds data" : nameProblem(raw);
         if (why.empty() && (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
             why = "it is encrypted";
         if (why.empty() && st.comp_method != ZIP_CM_STORE && st.comp_method != ZIP_CM_DEFLATE)
