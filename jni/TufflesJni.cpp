@@ -49,8 +49,8 @@ JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
 
 // ---- com.zavelo.english.tuffles.TufflesRenderer ----
 
-// Before nativeInit: the installed APK (getPackageResourcePath()), whose assets/ folder becomes the
-// asset search path.
+// Before the first nativeInit (onSurfaceCreated): the installed APK (getPackageResourcePath()), whose
+// assets/ folder becomes the asset search path.
 JNIEXPORT void JNICALL Java_com_zavelo_english_tuffles_TufflesRenderer_nativeSetApkPath(JNIEnv* env, jclass,
                                                                                         jstring path) {
     const char* chars = path ? env->GetStringUTFChars(path, nullptr) : nullptr;

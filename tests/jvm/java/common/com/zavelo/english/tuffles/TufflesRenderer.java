@@ -4,8 +4,9 @@ package com.zavelo.english.tuffles;
  * The host renderer's natives: on the device a GLSurfaceView.Renderer calls them on its GL thread
  * (nativeInit from onSurfaceChanged, nativeRender from onDrawFrame), the view forwards its touches and
  * the back key, and the activity its onPause/onResume. Touch positions are surface pixels, origin
- * top-left. Before the first nativeInit the activity passes its APK (getPackageResourcePath()), whose
- * assets/ folder the library reads its pictures, sounds and maps from.
+ * top-left. Before the first nativeInit (in onSurfaceCreated) the renderer passes the APK
+ * (getPackageResourcePath()), whose assets/ folder the library reads its pictures, sounds and maps
+ * from.
  */
 public final class TufflesRenderer {
     private TufflesRenderer() {}
