@@ -4,12 +4,14 @@
 // main screen the win screen goes back to, and for the first main screen after the intro movie. Each
 // frame counts once the GL has drawn it. From the tap on, frames come at 60 a second as on a device,
 // so that work left to other threads has the wall time it has there. The steady drawn frame of each
-// scene is measured beside.
+// scene is measured beside. TUFFLES_BENCH_ASSETS=GAME.apk (or a pack folder or archive) plays from
+// there instead of the generated folder, to set reading from an archive beside reading from a folder.
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -26,8 +28,10 @@
 #include "NativeEntry.h"
 #include "Navigation.h"
 #include "engine/Actions.h"
+#include "engine/ArchiveShelf.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
+#include "engine/FileUtils.h"
 #include "engine/GLES2Renderer.h"
 #include "engine/TMXTiledMap.h"
 
@@ -57,6 +61,8 @@ class DrawnSession {
   public:
     explicit DrawnSession(tuffles::GlContext& gl) {
         gl.makeCurrent();
+        if (const char* assets = std::getenv("TUFFLES_BENCH_ASSETS"))
+            FileUtils::instance().setSearchPaths({ArchiveShelf::searchPathFor(assets)});
         WallClock::set(kBoardShownClock);
         curAniIndex = 1;
         isFirstCome = false;

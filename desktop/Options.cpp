@@ -9,15 +9,17 @@
 #include "OpenTarget.h"
 #include "PlayerKeys.h"
 #include "Script.h"
+#include "engine/ArchiveShelf.h"
 #include "engine/Clock.h"
 #include "engine/FileUtils.h"
 #include "engine/Random.h"
 #include "engine/Settings.h"
+#include "engine/ZipArchive.h"
 
 namespace tuffles {
 
 const char* usage() {
-    return "usage: tuffles [--assets DIR] [--writable DIR] [--seed N] [--clock EPOCH_SECONDS]\n"
+    return "usage: tuffles [--assets DIR|ARCHIVE] [--writable DIR] [--seed N] [--clock EPOCH_SECONDS]\n"
            "               [--catalogue-url URL] [--offline] [--open TARGET] [--record FILE] [--trace "
            "FILE|-]\n"
            "               [--audio FILE.wav]\n"
@@ -35,7 +37,8 @@ std::string helpText() {
         "line.\n"
         "\n"
         "Options:\n"
-        "  --assets DIR          the asset folder (default: the build's generated placeholder pack)\n"
+        "  --assets DIR|ARCHIVE  the asset folder, or an APK or zip holding the pack in its assets/ folder\n"
+        "                        (default: the build's generated placeholder pack)\n"
         "  --writable DIR        the writable folder (default: under the user's data folder)\n"
         "  --seed N              seeds the random numbers (0 to 4294967295), for repeatable runs\n"
         "  --clock EPOCH_SECONDS the device's wall clock\n"
@@ -201,22 +204,45 @@ ParsedOptions parseOptions(int argc, char** argv) {
     return parsed;
 }
 
+namespace {
+
+std::string markerNames() {
+    std::string names;
+    for (const char* marker : kPackMarkers) names += std::string(names.empty() ? "" : " or ") + marker;
+    return names;
+}
+
+std::string assetArchiveProblem(const std::string& file) {
+    std::string why;
+    auto archive = engine::ZipArchive::open(file, why);
+    if (!archive)
+        return "the asset archive " + file + " cannot be read as a zip archive: " + why;
+    const std::string folder = std::string(engine::ArchiveShelf::kPackFolder) + "/";
+    for (const char* marker : kPackMarkers)
+        if (archive->contains(folder + marker))
+            return {};
+    return "the asset archive " + file + " holds no asset pack in " + folder + " (no " + markerNames() +
+           "); tuffles-assets check " + file + " lists what it lacks";
+}
+
+}  // namespace
+
 std::string assetFolderProblem(const std::string& folder) {
     std::error_code error;
+    if (std::filesystem::is_regular_file(folder, error))
+        return assetArchiveProblem(folder);
     if (!std::filesystem::is_directory(folder, error))
         return "the asset folder " + folder + " does not exist (or is not a folder)";
     for (const char* marker : kPackMarkers)
         if (std::filesystem::is_regular_file(std::filesystem::path(folder) / marker, error))
             return {};
-    std::string names;
-    for (const char* marker : kPackMarkers) names += std::string(names.empty() ? "" : " or ") + marker;
-    return "the asset folder " + folder + " holds no asset pack (no " + names + "); tuffles-assets check " +
-           folder + " lists what it lacks";
+    return "the asset folder " + folder + " holds no asset pack (no " + markerNames() +
+           "); tuffles-assets check " + folder + " lists what it lacks";
 }
 
 void applyOptions(const Options& options) {
     auto& files = engine::FileUtils::instance();
-    files.setSearchPaths({options.assets});
+    files.setSearchPaths({engine::ArchiveShelf::searchPathFor(options.assets)});
     files.setWritablePath(options.writable);
     if (options.seed)
         engine::Random::instance().seed(*options.seed);

@@ -36,7 +36,8 @@ std::string helpText();
 // The headless command that replays a recorded script with the options that shaped the session.
 std::string replayCommandLine(const Options& options, const std::string& script);
 
-// Empty when the folder holds an asset pack; otherwise the one line that says what is wrong.
+// Empty when the folder, or the archive's assets/ folder, holds an asset pack; otherwise the one line
+// that says what is wrong.
 std::string assetFolderProblem(const std::string& folder);
 
 // Search paths, writable folder, seed, clock and settings, as the options say.

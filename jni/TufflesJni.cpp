@@ -6,13 +6,18 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <optional>
+#include <string>
 
 #include "AudioSetup.h"
 #include "GlSurface.h"
 #include "NativeEntry.h"
+#include "engine/ArchiveShelf.h"
 #include "engine/Director.h"
+#include "engine/FileUtils.h"
 #include "engine/JniHostCalls.h"
+#include "engine/Log.h"
 
 namespace {
 
@@ -44,6 +49,21 @@ JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
 }
 
 // ---- com.zavelo.english.tuffles.TufflesRenderer ----
+
+// Before the first nativeInit (onSurfaceCreated): the installed APK (getPackageResourcePath()), whose
+// assets/ folder becomes the asset search path.
+JNIEXPORT void JNICALL Java_com_zavelo_english_tuffles_TufflesRenderer_nativeSetApkPath(JNIEnv* env, jclass,
+                                                                                        jstring path) {
+    const char* chars = path ? env->GetStringUTFChars(path, nullptr) : nullptr;
+    if (!chars)
+        return;
+    const std::string apk(chars);
+    env->ReleaseStringUTFChars(path, chars);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(apk, ec))
+        engine::log("the APK %s is not there: no asset can be read", apk.c_str());
+    engine::FileUtils::instance().setSearchPaths({engine::ArchiveShelf::searchPathFor(apk)});
+}
 
 // onSurfaceCreated / onSurfaceChanged: the surface's size in pixels.
 JNIEXPORT void JNICALL Java_com_zavelo_english_tuffles_TufflesRenderer_nativeInit(JNIEnv*, jclass, jint width,

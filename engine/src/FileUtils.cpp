@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/ArchiveShelf.h"
 #include "engine/Log.h"
 
 namespace fs = std::filesystem;
@@ -46,19 +47,30 @@ FileUtils& FileUtils::instance() {
 void FileUtils::setSearchPaths(std::vector<std::string> paths) {
     for (std::string& path : paths) path = fullFolder(path);
     searchPaths_ = std::move(paths);
+    ArchiveShelf::instance().mount(searchPaths_);
 }
 
 void FileUtils::addSearchPath(const std::string& path) {
     searchPaths_.push_back(fullFolder(path));
+    ArchiveShelf::instance().mount(searchPaths_);
 }
 
 std::string FileUtils::fullPathFor(const std::string& name) const {
     if (name.empty())
         return {};
     std::error_code ec;
+    // A full path found before ("game.apk!/assets/main/bg.png") stands for itself.
+    const ArchiveShelf& archives = ArchiveShelf::instance();
+    if (archives.holds(name))
+        return name;
     if (name.front() == '/')
         return fs::is_regular_file(name, ec) ? name : std::string();
     for (const auto& dir : searchPaths_) {
+        if (archives.isArchiveFolder(dir)) {
+            if (std::string path = archives.fullPathFor(dir, name); !path.empty())
+                return path;
+            continue;
+        }
         fs::path candidate = fs::path(dir) / name;
         if (!fs::is_regular_file(candidate, ec))
             continue;
@@ -78,6 +90,10 @@ std::optional<std::vector<uint8_t>> FileUtils::readFile(const std::string& name)
 }
 
 std::optional<std::vector<uint8_t>> FileUtils::readPath(const std::string& path) {
+    bool inArchive = false;
+    auto entry = ArchiveShelf::instance().read(path, inArchive);
+    if (inArchive)
+        return entry;
     // Only regular files: opening a pipe or a device put where an asset should be would wait forever.
     std::error_code ec;
     if (!fs::is_regular_file(path, ec))

@@ -122,11 +122,14 @@ ToolRun checkErrors(const fs::path& dir) {
 }
 
 TEST(Checker, AFolderThatIsNotThereIsSaidInOneLine) {
-    for (const char* folder : {"/nonexistent/tuffles-assets", "/etc/hostname"}) {
+    // A file is taken for an archive.
+    const std::pair<const char*, const char*> cases[] = {{"/nonexistent/tuffles-assets", "does not exist"},
+                                                         {"/etc/hostname", "cannot be read"}};
+    for (const auto& [folder, says] : cases) {
         SCOPED_TRACE(folder);
         const ToolRun run = checkErrors(folder);
         EXPECT_EQ(run.exitCode, 2);
-        EXPECT_NE(run.output.find("does not exist"), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find(says), std::string::npos) << run.output;
         EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
     }
 }

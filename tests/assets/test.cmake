@@ -6,3 +6,6 @@ target_compile_definitions(${TEST_TARGET} PRIVATE
   TUFFLES_CHECKER="$<TARGET_FILE:tuffles-assets>"
   TUFFLES_GENERATOR="$<TARGET_FILE:tuffles-assetgen>"
   TUFFLES_FIXTURE_DIR="${CMAKE_CURRENT_LIST_DIR}/fixtures")
+# The pack archive's layout is read back with libzip.
+pkg_check_modules(TEST_LIBZIP REQUIRED IMPORTED_TARGET libzip)
+target_link_libraries(${TEST_TARGET} PRIVATE PkgConfig::TEST_LIBZIP)

@@ -1,5 +1,5 @@
 // What a person meets on the tuffles command line: the help, a trace alone on standard output,
-// screenshot names, and asset folders that are not there or hold no pack.
+// screenshot names, and asset folders and archives that are not there, cannot be read or hold no pack.
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 #include <sys/wait.h>
@@ -120,6 +120,13 @@ TEST(RunnerAssets, AFolderWithoutAPackStopsWithOneClearLine) {
     dir.write("empty/.keep", "");
     dir.write("stray/readme.txt", "no pictures here");
     dir.write("script.txt", "movie-end\nwait 1\n");
+    const std::string pack = slurp(TUFFLES_TEST_PACK_ZIP);
+    ASSERT_FALSE(pack.empty());
+    dir.write("truncated.apk", pack.substr(0, pack.size() - 100));
+    // An archive of a folder that is no pack.
+    const std::string packStray =
+        std::string(TUFFLES_ASSETS_TOOL) + " pack " + dir.path() + "/stray " + dir.path() + "/stray.zip";
+    ASSERT_EQ(std::system(packStray.c_str()), 0);
     struct Case {
         std::string assets;
         bool headless;
@@ -128,7 +135,9 @@ TEST(RunnerAssets, AFolderWithoutAPackStopsWithOneClearLine) {
     const Case cases[] = {
         {dir.path() + "/not-there", true, "does not exist"},
         {dir.path() + "/not-there", false, "does not exist"},
-        {dir.path() + "/script.txt", true, "does not exist"},
+        {dir.path() + "/script.txt", true, "cannot be read as a zip archive"},
+        {dir.path() + "/truncated.apk", false, "cannot be read as a zip archive"},
+        {dir.path() + "/stray.zip", true, "holds no asset pack in assets/"},
         {dir.path() + "/empty", true, "holds no asset pack"},
         {dir.path() + "/stray", false, "holds no asset pack"},
     };

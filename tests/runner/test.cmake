@@ -3,3 +3,7 @@ pkg_check_modules(CPP_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 target_sources(${TEST_TARGET} PRIVATE ${PROJECT_SOURCE_DIR}/tests/moreapps/TestServer.cpp)
 target_include_directories(${TEST_TARGET} PRIVATE ${PROJECT_SOURCE_DIR}/tests/moreapps)
 target_link_libraries(${TEST_TARGET} PRIVATE PkgConfig::CPP_HTTPLIB)
+# --assets takes archives too: the pack archive the build writes, and the tool that writes one.
+add_dependencies(${TEST_TARGET} test_archives tuffles-assets)
+target_compile_definitions(${TEST_TARGET} PRIVATE TUFFLES_TEST_PACK_ZIP="${TUFFLES_TEST_PACK_ZIP}"
+                           TUFFLES_ASSETS_TOOL="$<TARGET_FILE:tuffles-assets>")

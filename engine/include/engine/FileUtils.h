@@ -12,12 +12,14 @@ class FileUtils {
     static FileUtils& instance();
 
     // Folders searched in order for a relative asset name ("crocs_laji1.mp3",
-    // "iPad/Tuffle/lion/image/s33lionList.plist"). An absolute name is used as it is.
+    // "iPad/Tuffle/lion/image/s33lionList.plist"); a folder inside a zip archive is written
+    // "ARCHIVE!/FOLDER" ("game.apk!/assets"). An absolute name is used as it is.
     void setSearchPaths(std::vector<std::string> paths);
     void addSearchPath(const std::string& path);
     const std::vector<std::string>& searchPaths() const { return searchPaths_; }
 
-    // The full path of an existing file, or empty when it is found nowhere.
+    // The full path of an existing file ("ARCHIVE!/FOLDER/NAME" inside an archive), or empty when it
+    // is found nowhere. The reads below take either kind.
     std::string fullPathFor(const std::string& name) const;
     bool isFileExist(const std::string& name) const { return !fullPathFor(name).empty(); }
 

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -60,7 +58,8 @@ class Context {
     // The manifest asset whose check runs now: what is found is counted against it.
     void setAsset(const std::string& asset) { asset_ = asset; }
 
-    bool exists(const std::string& path) const { return std::filesystem::is_regular_file(root_ / path); }
+    // Through the engine's files, whose search path is the pack (a folder, or one inside an archive).
+    bool exists(const std::string& path) const { return engine::FileUtils::instance().isFileExist(path); }
 
     // Turns what the engine reported since the last call into problems of the files it named.
     // Returns false when there was anything.
@@ -87,12 +86,10 @@ class Context {
     }
 
     std::optional<std::vector<uint8_t>> read(const std::string& path) {
-        std::ifstream in(root_ / path, std::ios::binary);
-        if (!in || !exists(path)) {
+        auto bytes = engine::FileUtils::instance().readFile(path);
+        if (!bytes)
             add(path, {});
-            return std::nullopt;
-        }
-        return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return bytes;
     }
 
   private:

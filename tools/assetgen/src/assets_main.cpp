@@ -1,6 +1,7 @@
-// tuffles-assets check DIR [--manifest MANIFEST_DIR]: reports every missing or malformed asset of
-// DIR, one line each; exit 1 when there is any, 0 when the folder is complete, 2 when the folder or
-// the manifest cannot be read.
+// tuffles-assets check DIR|ARCHIVE [--manifest MANIFEST_DIR]: reports every missing or malformed
+// asset of the folder (or of the archive's assets/ folder), one line each; exit 1 when there is any, 0
+// when the pack is complete, 2 when it or the manifest cannot be read.
+// tuffles-assets pack DIR OUT.zip: writes the pack in DIR as an APK lays it out.
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -9,20 +10,24 @@
 
 #include "Checker.h"
 #include "Manifest.h"
+#include "PackArchive.h"
+#include "engine/ArchiveShelf.h"
+#include "engine/ZipArchive.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: %s check DIR [--manifest MANIFEST_DIR]\n"
+    "usage: %s check DIR|ARCHIVE [--manifest MANIFEST_DIR]\n"
+    "       %s pack DIR OUT.zip\n"
     "       %s --help\n";
 
 int usage(const char* program) {
-    std::fprintf(stderr, kUsage, program, program);
+    std::fprintf(stderr, kUsage, program, program, program);
     return 2;
 }
 
 int help(const char* program) {
-    std::printf(kUsage, program, program);
+    std::printf(kUsage, program, program, program);
     std::printf(
         "\n"
         "check DIR               reads the asset folder DIR against the manifest: every picture, atlas,\n"
@@ -30,11 +35,49 @@ int help(const char* program) {
         "                        names must be there and must read. Prints one line per file at fault\n"
         "                        (\"PATH: missing\" or \"PATH: malformed: WHY\") and a summary of the\n"
         "                        assets with problems on standard error. Exit 0: complete; 1: problems;\n"
-        "                        2: the folder or the manifest cannot be read.\n"
+        "                        2: the folder or the manifest cannot be read. An APK or zip archive is\n"
+        "                        checked as its assets/ folder.\n"
+        "pack DIR OUT.zip        writes the pack in DIR into the archive OUT.zip as an APK lays it out:\n"
+        "                        under assets/, stored or deflated as aapt does. Exit 2 when it cannot.\n"
         "--manifest MANIFEST_DIR the manifest folder (default: %s)\n"
         "--help, -h              this text\n",
         TUFFLES_MANIFEST_DIR);
     return 0;
+}
+
+int pack(const std::string& folder, const std::string& out) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error)) {
+        std::fprintf(stderr, "tuffles-assets: the asset folder %s does not exist (or is not a folder)\n",
+                     folder.c_str());
+        return 2;
+    }
+    std::string why;
+    if (!assetgen::writePackArchive(folder, out, why)) {
+        std::fprintf(stderr, "tuffles-assets: %s\n", why.c_str());
+        return 2;
+    }
+    return 0;
+}
+
+// The search path of the pack to check, or empty (and the line said) when it cannot be read.
+std::string packToCheck(const std::string& location) {
+    std::error_code error;
+    if (std::filesystem::is_regular_file(location, error)) {
+        std::string why;
+        if (!engine::ZipArchive::open(location, why)) {
+            std::fprintf(stderr, "tuffles-assets: the archive %s cannot be read: %s\n", location.c_str(),
+                         why.c_str());
+            return {};
+        }
+        return engine::ArchiveShelf::searchPathFor(location);
+    }
+    if (!std::filesystem::is_directory(location, error)) {
+        std::fprintf(stderr, "tuffles-assets: the asset folder %s does not exist (or is not a folder)\n",
+                     location.c_str());
+        return {};
+    }
+    return location;
 }
 
 }  // namespace
@@ -42,6 +85,8 @@ int help(const char* program) {
 int main(int argc, char** argv) {
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
         return help(argv[0]);
+    if (argc == 4 && std::strcmp(argv[1], "pack") == 0)
+        return pack(argv[2], argv[3]);
     if (argc < 3 || std::strcmp(argv[1], "check") != 0)
         return usage(argv[0]);
     std::string manifestDir = TUFFLES_MANIFEST_DIR;
@@ -51,13 +96,9 @@ int main(int argc, char** argv) {
         else
             return usage(argv[0]);
     }
-    const std::string folder = argv[2];
-    std::error_code error;
-    if (!std::filesystem::is_directory(folder, error)) {
-        std::fprintf(stderr, "tuffles-assets: the asset folder %s does not exist (or is not a folder)\n",
-                     folder.c_str());
+    const std::string folder = packToCheck(argv[2]);
+    if (folder.empty())
         return 2;
-    }
     std::string why;
     const auto manifest = assetgen::Manifest::load(manifestDir, why);
     if (!manifest) {

@@ -17,7 +17,7 @@ import java.util.regex.Pattern;
  * every native is called on one renderer thread (as a GLSurfaceView's GL thread, with touches and
  * lifecycle queued onto it), and every host method the library calls is checked for its name, its
  * argument, its moment and its thread. Arguments: the library file, the story, a trace file, the
- * asset folder, a writable folder.
+ * asset folder (an APK for "play-from-apk"), a writable folder.
  */
 public final class HostBridgeTest {
     private static final int WIDTH = 1920;
@@ -40,6 +40,7 @@ public final class HostBridgeTest {
     private static Path traceFile;
     private static String assets;
     private static String writable;
+    private static String apk;
 
     private static void check(boolean ok, String what) {
         if (!ok) {
@@ -138,8 +139,17 @@ public final class HostBridgeTest {
     }
 
     private static void launch() {
-        TufflesDiagnostics.nativeUseFolders(assets, writable);
+        TufflesDiagnostics.nativeUseFolders(apk == null ? assets : null, writable);
+        if (apk != null) {
+            TufflesRenderer.nativeSetApkPath(apk);
+        }
         TufflesRenderer.nativeInit(WIDTH, HEIGHT);
+    }
+
+    /** The whole host story with the game's assets read from an APK, as a device installs them. */
+    private static void playFromApk() {
+        apk = assets;
+        play();
     }
 
     /** The whole host story with the game's assets, from the launch to the quit. */
@@ -665,6 +675,7 @@ public final class HostBridgeTest {
         writable = args[4];
         Runnable story = switch (args[1]) {
             case "play" -> HostBridgeTest::play;
+            case "play-from-apk" -> HostBridgeTest::playFromApk;
             case "before-launch" -> HostBridgeTest::beforeLaunch;
             case "movie-in-background" -> HostBridgeTest::movieInBackground;
             case "relaunch" -> HostBridgeTest::relaunch;
