@@ -30,7 +30,10 @@ int help(const char* program) {
         "                        names must be there and must read. Prints one line per file at fault\n"
         "                        (\"PATH: missing\" or \"PATH: malformed: WHY\") and a summary of the\n"
         "                        assets with problems on standard error. Exit 0: complete; 1: problems;\n"
-        "                        2: the folder or the manifest cannot be read.\n"
+        "                        2: the folder or the manifest cannot be read. A picture whose size\n"
+        "                        differs from the placeholder's gets a warning line (\"PATH: warning:\n"
+        "                        WxH, the placeholder is WxH\"), which does not change the exit code:\n"
+        "                        the game draws one picture pixel to one design point.\n"
         "--manifest MANIFEST_DIR the manifest folder (default: %s)\n"
         "--help, -h              this text\n",
         TUFFLES_MANIFEST_DIR);
@@ -42,14 +45,25 @@ int help(const char* program) {
 int main(int argc, char** argv) {
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
         return help(argv[0]);
-    if (argc < 3 || std::strcmp(argv[1], "check") != 0)
+    if (argc < 2)
         return usage(argv[0]);
+    if (std::strcmp(argv[1], "check") != 0) {
+        std::fprintf(stderr, "tuffles-assets: unknown %s '%s'\n", argv[1][0] == '-' ? "option" : "command",
+                     argv[1]);
+        return usage(argv[0]);
+    }
+    if (argc < 3) {
+        std::fprintf(stderr, "tuffles-assets: check needs the asset folder\n");
+        return usage(argv[0]);
+    }
     std::string manifestDir = TUFFLES_MANIFEST_DIR;
     for (int i = 3; i < argc; ++i) {
         if (std::strcmp(argv[i], "--manifest") == 0 && i + 1 < argc)
             manifestDir = argv[++i];
-        else
+        else {
+            std::fprintf(stderr, "tuffles-assets: unknown option '%s'\n", argv[i]);
             return usage(argv[0]);
+        }
     }
     const std::string folder = argv[2];
     std::error_code error;
@@ -67,7 +81,12 @@ int main(int argc, char** argv) {
     try {
         const auto report = assetgen::checkPack(*manifest, folder);
         for (const auto& problem : report.problems) std::printf("%s\n", assetgen::describe(problem).c_str());
-        std::fprintf(stderr, "tuffles-assets: %s\n", assetgen::summarise(report).c_str());
+        for (const auto& warning : report.warnings) std::printf("%s\n", warning.c_str());
+        std::string summary = assetgen::summarise(report);
+        if (!report.warnings.empty())
+            summary += "; " + std::to_string(report.warnings.size()) +
+                       " pictures of another size than the placeholder";
+        std::fprintf(stderr, "tuffles-assets: %s\n", summary.c_str());
         return report.problems.empty() ? 0 : 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tuffles-assets: manifest fault: %s\n", e.what());
