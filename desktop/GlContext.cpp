@@ -9,6 +9,7 @@ namespace tuffles {
 namespace {
 
 constexpr int kColorBits = 8;
+
 struct DisplayDriver {
     const char* variable;  // names the display the driver shows its windows on
     const char* driver;
@@ -76,10 +77,10 @@ std::string GlContext::windowDisplayProblem() {
     if (named.empty() && !(chosen && *chosen))
         return std::string("no display: neither DISPLAY nor WAYLAND_DISPLAY is set") + kInstead;
     preferDisplayDrivers();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // Kept up on success: an X server whose last client leaves resets, and would refuse the
+    // window's own connection for a moment.
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
         return {};
-    }
     return "no display: " + (named.empty() ? std::string("SDL_VIDEODRIVER=") + chosen : named) +
            " cannot be opened (" + SDL_GetError() + ")" + kInstead;
 }
