@@ -5,6 +5,7 @@
 
 #include "ANDROIDPlayMovie.h"
 #include "AppDelegate.h"
+#include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/NotificationCenter.h"
@@ -104,11 +105,14 @@ void NativeEntry::keyBack() {
 void NativeEntry::pause() {
     if (auto* app = Application::getInstance())
         app->applicationDidEnterBackground();
+    // After the game's own pause and stop calls, so nothing sounds while the app is hidden.
+    AudioEngine::instance().pauseDevice();
 }
 
 void NativeEntry::resume() {
     if (auto* app = Application::getInstance())
         app->applicationWillEnterForeground();
+    AudioEngine::instance().resumeDevice();
 }
 
 void NativeEntry::nativePlayMovieEnd() {

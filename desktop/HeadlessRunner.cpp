@@ -10,9 +10,11 @@
 
 #include "OpenTarget.h"
 #include "TraceOutput.h"
+#include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/FrameDriver.h"
 #include "engine/Log.h"
+#include "engine/OpenAlAudio.h"
 #include "engine/Trace.h"
 
 namespace tuffles {
@@ -167,6 +169,15 @@ int runHeadless(const Options& options, ScreenshotFn screenshot) {
     }
 
     applyOptions(options);
+    if (!options.audio.empty()) {
+        std::string why;
+        auto track = engine::OpenAlAudio::openTrackFile(options.audio, why);
+        if (!track) {
+            std::fprintf(stderr, "tuffles: --audio: %s\n", why.c_str());
+            return 2;
+        }
+        engine::AudioEngine::instance().setBackend(std::move(track));
+    }
     HostSetup setup;
     // A game opened directly skips the intro movie, as the window player does.
     setup.movieEndsAtOnce = !options.open.empty();
@@ -181,6 +192,8 @@ int runHeadless(const Options& options, ScreenshotFn screenshot) {
         code = runStreamedScript(player);
     else
         for (const Command& c : script.commands) player.run(c);
+    // The sound track's file is complete once its backend is gone.
+    engine::AudioEngine::instance().setBackend(nullptr);
     return code;
 }
 

@@ -20,6 +20,7 @@ const char* usage() {
     return "usage: tuffles [--assets DIR] [--writable DIR] [--seed N] [--clock EPOCH_SECONDS]\n"
            "               [--catalogue-url URL] [--offline] [--open TARGET] [--record FILE] [--trace "
            "FILE|-]\n"
+           "               [--audio FILE.wav]\n"
            "               [--headless --script FILE|- [--trace FILE|-] [--screenshots DIR]]\n"
            "       tuffles --check-display | --help\n";
 }
@@ -46,6 +47,8 @@ std::string helpText() {
         "\n"
         "  --record FILE         (window) writes the session as a script that replays it headless\n"
         "  --trace FILE|-        writes the trace (JSON Lines) to the file, or alone on standard output\n"
+        "  --audio FILE.wav      mixes every sound of the session into a WAV file (48 kHz, 16-bit stereo),\n"
+        "                        exactly 1/60 s of sound a frame; the same script gives the same file\n"
         "  --check-display       (window) exits 0 when a window can be shown here; otherwise says why, exit "
         "2\n"
         "  --headless            runs a script without a window\n"
@@ -162,6 +165,10 @@ ParsedOptions parseOptions(int argc, char** argv) {
             if (!value(v))
                 return parsed;
             o.screenshots = v;
+        } else if (arg == "--audio") {
+            if (!value(v))
+                return parsed;
+            o.audio = v;
         } else if (arg == "--open") {
             if (!value(v))
                 return parsed;

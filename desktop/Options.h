@@ -20,6 +20,7 @@ struct Options {
     std::string script;
     std::string trace;  // file, "-" for standard output, empty for none
     std::string screenshots;
+    std::string audio;  // the session's sound track (WAV) is mixed into this file
 };
 
 struct ParsedOptions {

@@ -12,6 +12,7 @@
 #include <random>
 #include <utility>
 
+#include "AudioTee.h"
 #include "GlContext.h"
 #include "Host.h"
 #include "NodeOverlay.h"
@@ -28,7 +29,7 @@
 #include "engine/GLES2Renderer.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
-#include "engine/SdlMixerAudio.h"
+#include "engine/OpenAlAudio.h"
 
 namespace tuffles {
 
@@ -217,10 +218,21 @@ int runWindow(const Options& given) {
     SDL_GL_SetSwapInterval(1);
 
     applyOptions(options);
-    if (auto audio = engine::SdlMixerAudio::open(why))
-        engine::AudioEngine::instance().setBackend(std::move(audio));
-    else
+    std::unique_ptr<engine::AudioBackend> audio = engine::OpenAlAudio::open(why);
+    if (!audio)
         engine::log("audio: no sound (%s)", why.c_str());
+    if (!options.audio.empty()) {
+        auto track = engine::OpenAlAudio::openTrackFile(options.audio, why);
+        if (!track) {
+            std::fprintf(stderr, "tuffles: --audio: %s\n", why.c_str());
+            return 2;
+        }
+        if (audio)
+            audio = std::make_unique<AudioTee>(std::move(audio), std::move(track));
+        else
+            audio = std::move(track);
+    }
+    engine::AudioEngine::instance().setBackend(std::move(audio));
 
     {
         engine::GLES2Renderer renderer;

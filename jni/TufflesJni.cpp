@@ -8,6 +8,7 @@
 #include <chrono>
 #include <optional>
 
+#include "AudioSetup.h"
 #include "GlSurface.h"
 #include "NativeEntry.h"
 #include "engine/Director.h"
@@ -48,6 +49,7 @@ JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
 JNIEXPORT void JNICALL Java_com_zavelo_english_tuffles_TufflesRenderer_nativeInit(JNIEnv*, jclass, jint width,
                                                                                   jint height) {
     tuffles::jni::prepareRenderer();
+    tuffles::jni::prepareAudio();
     gLastFrame.reset();
     NativeEntry::surfaceCreated(width, height);
 }

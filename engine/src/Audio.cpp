@@ -24,9 +24,14 @@ std::string AudioEngine::resolve(const std::string& file) const {
 void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
     trace("music", {{"op", "play"}, {"file", file}, {"loop", loop}});
     musicFile_ = file;
-    musicState_ = MusicState::Playing;
     std::string path = resolve(file);
-    if (backend_ && !path.empty())
+    // A music that is not there does not play, and it ends the one before as a found one would.
+    musicState_ = path.empty() ? MusicState::Stopped : MusicState::Playing;
+    if (!backend_)
+        return;
+    if (path.empty())
+        backend_->stopMusic();
+    else
         backend_->playMusic(path, loop);
 }
 
@@ -121,6 +126,21 @@ void AudioEngine::unloadEffect(const std::string& file) {
     std::string path = FileUtils::instance().fullPathFor(file);
     if (backend_ && !path.empty())
         backend_->unloadEffect(path);
+}
+
+void AudioEngine::beginFrame(double seconds) {
+    if (backend_)
+        backend_->beginFrame(seconds);
+}
+
+void AudioEngine::pauseDevice() {
+    if (backend_)
+        backend_->pauseDevice();
+}
+
+void AudioEngine::resumeDevice() {
+    if (backend_)
+        backend_->resumeDevice();
 }
 
 void AudioEngine::reset() {

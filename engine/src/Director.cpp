@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Audio.h"
 #include "engine/Renderer.h"
 #include "engine/TexturePreloader.h"
 #include "engine/Trace.h"
@@ -110,6 +111,8 @@ void Director::end() {
 }
 
 void Director::mainLoop(double dt) {
+    // The sound of the time up to this frame is mixed before the frame's own calls start more.
+    AudioEngine::instance().beginFrame(dt);
     totalTime_ += dt;
     ++totalFrames_;
     Trace::instance().setTime(totalTime_);

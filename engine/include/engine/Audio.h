@@ -24,6 +24,12 @@ class AudioBackend {
     virtual void stopAllEffects() = 0;
     virtual void preloadEffect(const std::string& path) = 0;
     virtual void unloadEffect(const std::string& path) = 0;
+    // At the start of every frame, with the frame's length: streamed music is topped up, and a
+    // backend that renders a sound track mixes that much sound.
+    virtual void beginFrame(double seconds) = 0;
+    // The output device while the app is in the background: nothing sounds, nothing moves on.
+    virtual void pauseDevice() = 0;
+    virtual void resumeDevice() = 0;
 };
 
 class AudioEngine {
@@ -49,6 +55,11 @@ class AudioEngine {
     void stopAllEffects();
     void preloadEffect(const std::string& file);
     void unloadEffect(const std::string& file);
+
+    // The backend's own work, not calls of the game: none of them is traced.
+    void beginFrame(double seconds);
+    void pauseDevice();
+    void resumeDevice();
 
     // Forgets the music state; ids keep counting up.
     void reset();

@@ -17,8 +17,12 @@ constexpr double kReleaseSeconds = 0.05;
 constexpr double kEffectSeconds = 0.4;
 constexpr double kMusicSeconds = 3.0;
 constexpr double kNoteSeconds = 0.25;
-constexpr double kLowestTone = 262.0;  // middle C
-constexpr int kToneSteps = 24;         // two octaves of semitones to choose from
+// Tunes lie below every effect, and effects are a quarter tone apart at least: in a mixed sound
+// track each sound can be told from the others by its pitch.
+constexpr double kLowestNote = 130.8;    // the C below middle C; tunes reach up 16 semitones
+constexpr double kLowestEffect = 349.2;  // the F above middle C
+constexpr int kEffectSteps = 160;        // forty semitones of quarter tones to choose from
+constexpr int kStepsPerOctave = 48;
 // A major pentatonic scale in semitones: tunes made of it never sound wrong to a child.
 constexpr int kPentatonic[] = {0, 2, 4, 7, 9, 12, 14, 16};
 
@@ -30,6 +34,10 @@ uint32_t hashOf(const std::string& text) {
 
 double semitones(double base, int steps) {
     return base * std::pow(2.0, steps / 12.0);
+}
+
+double quarterTones(double base, int steps) {
+    return base * std::pow(2.0, static_cast<double>(steps) / kStepsPerOctave);
 }
 
 // A tone with a short fade at both ends so it does not click.
@@ -50,7 +58,8 @@ void appendTone(std::vector<int16_t>& samples, double frequency, double seconds)
 void writeSound(const Asset& asset, PackWriter& pack) {
     const double seconds = optionalNumber(*asset.desc, "seconds", kEffectSeconds);
     std::vector<int16_t> samples;
-    appendTone(samples, semitones(kLowestTone, static_cast<int>(hashOf(asset.path) % kToneSteps)), seconds);
+    appendTone(samples, quarterTones(kLowestEffect, static_cast<int>(hashOf(asset.path) % kEffectSteps)),
+               seconds);
     pack.write(asset.path, encodeWav(samples, kSampleRate));
 }
 
@@ -62,7 +71,7 @@ void writeMusic(const Asset& asset, PackWriter& pack) {
     for (double at = 0; at + kNoteSeconds <= seconds + 1e-9; at += kNoteSeconds) {
         state = state * 1664525u + 1013904223u;
         const int step = kPentatonic[(state >> 16) % std::size(kPentatonic)];
-        appendTone(samples, semitones(kLowestTone, step), kNoteSeconds);
+        appendTone(samples, semitones(kLowestNote, step), kNoteSeconds);
     }
     pack.write(asset.path, encodeWav(samples, kSampleRate));
 }

@@ -529,6 +529,131 @@ public final class HostBridgeTest {
         checkEquals(0L, lines.stream().filter(l -> l.contains("\"ev\":\"host\"")).count(), "no host call is made");
     }
 
+    private static final String FIRST_SWEET_WORD = "iPad/Tuffle/lion/mp3/s33sweetnum1.wav";
+    // Sixty frames of the host's clock: the device plays in real time, the game in frames.
+    private static final int FRAME_MILLIS = 1000 / FPS;
+
+    /** The samples (the first channel) after the header of a 16-bit PCM WAV file, as far as written. */
+    private static short[] waveSamples(Path file, int channels) {
+        try {
+            byte[] bytes = Files.readAllBytes(file);
+            int data = -1;
+            for (int i = 12; i + 8 <= bytes.length; i++) {
+                if (bytes[i] == 'd' && bytes[i + 1] == 'a' && bytes[i + 2] == 't' && bytes[i + 3] == 'a') {
+                    data = i + 8;
+                    break;
+                }
+            }
+            if (data < 0) {
+                return new short[0];
+            }
+            int count = (bytes.length - data) / (2 * channels);
+            short[] out = new short[count];
+            for (int i = 0; i < count; i++) {
+                int at = data + i * 2 * channels;
+                out[i] = (short) ((bytes[at] & 0xff) | (bytes[at + 1] << 8));
+            }
+            return out;
+        } catch (IOException e) {
+            return new short[0];
+        }
+    }
+
+    private static int waveRate(Path file) {
+        try {
+            byte[] b = Files.readAllBytes(file);
+            return (b[24] & 0xff) | (b[25] & 0xff) << 8 | (b[26] & 0xff) << 16 | (b[27] & 0xff) << 24;
+        } catch (IOException e) {
+            return 0;
+        }
+    }
+
+    /** How much of the windows' power lies at the pitch: near 1 for the pure tone, near 0 without it. */
+    private static double pitchShare(short[] s, int from, int length, double hertz, int rate) {
+        double coefficient = 2 * Math.cos(2 * Math.PI * hertz / rate);
+        double q1 = 0;
+        double q2 = 0;
+        double energy = 0;
+        for (int i = from; i < from + length; i++) {
+            double q0 = coefficient * q1 - q2 + s[i];
+            q2 = q1;
+            q1 = q0;
+            energy += (double) s[i] * s[i];
+        }
+        double power = q1 * q1 + q2 * q2 - coefficient * q1 * q2;
+        return energy == 0 ? 0 : 2 * power / (length * energy);
+    }
+
+    /** The pitch of a placeholder tone: half its zero crossings a second. */
+    private static double pitchOf(short[] s, int rate) {
+        int crossings = 0;
+        for (int i = 1; i < s.length; i++) {
+            if ((s[i - 1] < 0) != (s[i] < 0)) {
+                crossings++;
+            }
+        }
+        return crossings * (double) rate / (2.0 * s.length);
+    }
+
+    private static void drag(float x1, float y1, float x2, float y2, double seconds) {
+        TufflesRenderer.nativeTouchesBegin(0, px(x1), py(y1));
+        frames(1);
+        int steps = (int) Math.round(seconds * FPS);
+        for (int i = 1; i <= steps; i++) {
+            float f = (float) i / steps;
+            TufflesRenderer.nativeTouchesMove(0, px(x1 + (x2 - x1) * f), py(y1 + (y2 - y1) * f));
+            frames(1);
+        }
+        TufflesRenderer.nativeTouchesEnd(0, px(x2), py(y2));
+        frames(1);
+    }
+
+    /**
+     * The sound the library installs at the surface report, heard on OpenAL Soft's "wave" output
+     * device: the lion's first sweet word is in what the device played, and was not before.
+     */
+    private static void hears() {
+        Path wave = Path.of(System.getProperty("tuffles.wave", ""));
+        launch();
+        AndroidToolsForNative.nativePlayMovieEnd();
+        seconds(8);
+        tapCentre(box(TAG_FRONT_LION, "main/2.png"), "the lion in front");
+        seconds(2);
+        checkEquals("TuffleLionlayer", runningLayer(), "the lion game runs");
+        int before = trace().size();
+        int playedBefore = waveSamples(wave, 2).length;
+        drag(150, 170, 960, 380, 0.5);
+        check(lineAfter(trace(), before, "\"file\":\"" + FIRST_SWEET_WORD + "\"") >= 0, "the first sweet word is played");
+        for (int i = 0; i < FPS; i++) {
+            frames(1);
+            try {
+                Thread.sleep(FRAME_MILLIS);
+            } catch (InterruptedException e) {
+                Thread.currentThread().interrupt();
+                return;
+            }
+        }
+        int rate = waveRate(wave);
+        short[] played = waveSamples(wave, 2);
+        Path word = Path.of(assets, FIRST_SWEET_WORD);
+        double hertz = pitchOf(waveSamples(word, 1), waveRate(word));
+        int window = rate / 20;
+        double bestBefore = 0;
+        double bestAfter = 0;
+        for (int at = 0; at + window <= played.length; at += window / 2) {
+            double share = pitchShare(played, at, window, hertz, rate);
+            if (at + window <= playedBefore) {
+                bestBefore = Math.max(bestBefore, share);
+            } else if (at >= playedBefore) {
+                bestAfter = Math.max(bestAfter, share);
+            }
+        }
+        check(rate > 0 && played.length > playedBefore, "the output device played on: " + played.length + " samples");
+        check(bestAfter > 0.15, "the word's pitch (" + Math.round(hertz) + " Hz) is heard after it was played: " + bestAfter);
+        check(bestBefore < 0.05, "the word's pitch is not heard before: " + bestBefore);
+        System.out.println("share of the word's pitch: " + bestBefore + " before, " + bestAfter + " after");
+    }
+
     public static void main(String[] args) throws Exception {
         if (args.length != 5) {
             System.out.println("usage: HostBridgeTest LIBRARY STORY TRACE ASSETS WRITABLE");
@@ -547,6 +672,7 @@ public final class HostBridgeTest {
             case "throwing" -> HostBridgeTest::throwing;
             case "answers-at-once" -> HostBridgeTest::answersAtOnce;
             case "no-activity" -> HostBridgeTest::noActivity;
+            case "hears" -> HostBridgeTest::hears;
             default -> null;
         };
         if (story == null) {
