@@ -2,11 +2,37 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+
 namespace tuffles {
 
 namespace {
 
 constexpr int kColorBits = 8;
+
+struct DisplayDriver {
+    const char* variable;  // names the display the driver shows its windows on
+    const char* driver;
+};
+constexpr DisplayDriver kDisplayDrivers[] = {{"DISPLAY", "x11"}, {"WAYLAND_DISPLAY", "wayland"}};
+
+// Only the drivers whose display is named: without this SDL falls back to its offscreen driver when
+// no display answers, and the game plays unseen. SDL_VIDEODRIVER, when set, still wins.
+void preferDisplayDrivers() {
+    std::string drivers;
+    for (const DisplayDriver& d : kDisplayDrivers)
+        if (const char* value = std::getenv(d.variable); value && *value)
+            drivers += std::string(drivers.empty() ? "" : ",") + d.driver;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+}
+
+std::string namedDisplays() {
+    std::string named;
+    for (const DisplayDriver& d : kDisplayDrivers)
+        if (const char* value = std::getenv(d.variable); value && *value)
+            named += std::string(named.empty() ? "" : ", ") + d.variable + "=" + value;
+    return named;
+}
 
 void requestGles2() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
@@ -43,7 +69,24 @@ std::unique_ptr<GlContext> GlContext::open(const char* title, int width, int hei
     return gl;
 }
 
+std::string GlContext::windowDisplayProblem() {
+    constexpr const char* kInstead =
+        "; without a window, run a script with --headless, or scripts/play for the headless tour";
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    const std::string named = namedDisplays();
+    if (named.empty() && !(chosen && *chosen))
+        return std::string("no display: neither DISPLAY nor WAYLAND_DISPLAY is set") + kInstead;
+    preferDisplayDrivers();
+    // Kept up on success: an X server whose last client leaves resets, and would refuse the
+    // window's own connection for a moment.
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+        return {};
+    return "no display: " + (named.empty() ? std::string("SDL_VIDEODRIVER=") + chosen : named) +
+           " cannot be opened (" + SDL_GetError() + ")" + kInstead;
+}
+
 std::unique_ptr<GlContext> GlContext::openWindow(const char* title, int width, int height, std::string& why) {
+    preferDisplayDrivers();
     return open(title, width, height, SDL_WINDOW_RESIZABLE, why);
 }
 

@@ -10,6 +10,10 @@ namespace tuffles {
 
 class GlContext {
   public:
+    // Empty when a window can be shown here (an X or Wayland display answers), and SDL's video
+    // stays initialised for the window; otherwise the one line that says why not and what to run
+    // instead.
+    static std::string windowDisplayProblem();
     // A visible, resizable window.
     static std::unique_ptr<GlContext> openWindow(const char* title, int width, int height, std::string& why);
     // A hidden surface: SDL's "offscreen" video driver (EGL, Mesa's software GL) first, then the

@@ -103,7 +103,7 @@ void ScriptPlayer::run(const Command& c) {
             std::filesystem::create_directories(options_.screenshots, ec);
             std::string path =
                 (std::filesystem::path(options_.screenshots) / screenshotFileName(c.name)).string();
-            if (!screenshot_(path))
+            if (!screenshot_(path, host_.moviePlaying()))
                 engine::log("screenshot %s could not be written", path.c_str());
             break;
         }

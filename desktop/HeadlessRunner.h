@@ -10,8 +10,9 @@
 
 namespace tuffles {
 
-// Writes a PNG of the current frame; false when it cannot.
-using ScreenshotFn = std::function<bool(const std::string& path)>;
+// Writes a PNG of the current frame, covered by the movie card while the host plays the intro
+// movie; false when it cannot.
+using ScreenshotFn = std::function<bool(const std::string& path, bool moviePlaying)>;
 
 // Plays script commands one by one against the library in virtual time, with one finger that
 // stays down from one command to the next.

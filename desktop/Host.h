@@ -21,6 +21,9 @@ class Host {
     // The drawing context was recreated: a second surface report.
     virtual void surfaceLost() = 0;
     virtual void setNetwork(bool available) = 0;
+    // Between the library's request for the intro movie and the movie's end: on the device the
+    // movie covers the game's picture then.
+    virtual bool moviePlaying() const { return false; }
 };
 
 // How the host answers the library's requests. The defaults suit the headless runner, where the

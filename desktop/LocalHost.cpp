@@ -19,6 +19,8 @@ class LocalHost : public Host {
         activity_.setNetwork(!options.offline);
         if (setup_.movieEndsAtOnce)
             activity_.setOnPlayMovie([] { NativeEntry::nativePlayMovieEnd(); });
+        else
+            activity_.setOnPlayMovie([this] { moviePlaying_ = true; });
         if (setup_.quitDialog)
             activity_.setOnQuitDialog(setup_.quitDialog);
         engine::HostCalls::setCurrent(&activity_.calls());
@@ -30,13 +32,17 @@ class LocalHost : public Host {
     }
 
     void launch() override { reportSurface(); }
-    void movieEnd() override { NativeEntry::nativePlayMovieEnd(); }
+    void movieEnd() override {
+        moviePlaying_ = false;
+        NativeEntry::nativePlayMovieEnd();
+    }
     void quitConfirm() override { NativeEntry::nativeCloseApp(); }
     void quitCancel() override { NativeEntry::nativeCancleCloseApp(); }
     void background() override { NativeEntry::pause(); }
     void foreground() override { NativeEntry::resume(); }
     void surfaceLost() override { reportSurface(); }
     void setNetwork(bool available) override { activity_.setNetwork(available); }
+    bool moviePlaying() const override { return moviePlaying_; }
 
   private:
     void reportSurface() {
@@ -47,6 +53,7 @@ class LocalHost : public Host {
     HostSetup setup_;
     engine::HostCalls* previous_;
     LocalActivity activity_;
+    bool moviePlaying_ = false;
 };
 
 }  // namespace

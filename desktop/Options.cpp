@@ -24,7 +24,7 @@ const char* usage() {
            "FILE|-]\n"
            "               [--audio FILE.wav]\n"
            "               [--headless --script FILE|- [--trace FILE|-] [--screenshots DIR]]\n"
-           "       tuffles --help\n";
+           "       tuffles --check-display | --help\n";
 }
 
 std::string helpText() {
@@ -52,6 +52,8 @@ std::string helpText() {
         "  --trace FILE|-        writes the trace (JSON Lines) to the file, or alone on standard output\n"
         "  --audio FILE.wav      mixes every sound of the session into a WAV file (48 kHz, 16-bit stereo),\n"
         "                        exactly 1/60 s of sound a frame; the same script gives the same file\n"
+        "  --check-display       (window) exits 0 when a window can be shown here; otherwise says why, exit "
+        "2\n"
         "  --headless            runs a script without a window\n"
         "  --script FILE|-       (headless) the script; '-' reads commands from standard input, each run\n"
         "                        as its line arrives\n"
@@ -71,23 +73,6 @@ std::string helpText() {
     return text;
 }
 
-std::string replayCommandLine(const Options& o, const std::string& script) {
-    std::string line = "tuffles --headless --script " + script;
-    if (o.assets != TUFFLES_DEFAULT_ASSET_DIR)
-        line += " --assets " + o.assets;
-    if (o.seed)
-        line += " --seed " + std::to_string(*o.seed);
-    if (o.clock)
-        line += " --clock " + std::to_string(*o.clock);
-    if (!o.open.empty())
-        line += " --open " + o.open;
-    if (o.offline)
-        line += " --offline";
-    if (!o.catalogueUrl.empty())
-        line += " --catalogue-url " + o.catalogueUrl;
-    return line + " --trace -";
-}
-
 namespace {
 
 // Files only an asset pack holds: the main screen's backdrop and the loading scene's picture.
@@ -98,6 +83,35 @@ bool parseInteger(const char* text, T& out) {
     std::string_view s(text);
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && end == s.data() + s.size();
+}
+
+// A word the shell passes on as it is: quoted when it holds anything but plain path characters.
+std::string shellWord(const std::string& word) {
+    constexpr std::string_view kPlain =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_./:=@%+,-";
+    if (!word.empty() && word.find_first_not_of(kPlain) == std::string::npos)
+        return word;
+    std::string quoted = "'";
+    for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// The path as a command run from the project's root finds it: relative to the root when it lies
+// under it, absolute otherwise.
+std::string fromProjectRoot(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path absolute = fs::weakly_canonical(fs::absolute(path, error), error);
+    const fs::path relative = absolute.lexically_relative(fs::weakly_canonical(TUFFLES_SOURCE_DIR, error));
+    const bool underRoot = !relative.empty() && *relative.begin() != "..";
+    return shellWord((underRoot ? relative : absolute).string());
+}
+
+// The program running now, so that the replay starts the same build.
+std::string runningProgram() {
+    std::error_code error;
+    std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string("tuffles") : fromProjectRoot(program.string());
 }
 
 std::string defaultWritable() {
@@ -130,6 +144,8 @@ ParsedOptions parseOptions(int argc, char** argv) {
             parsed.help = true;
         } else if (arg == "--headless") {
             o.headless = true;
+        } else if (arg == "--check-display") {
+            o.checkDisplay = true;
         } else if (arg == "--offline") {
             o.offline = true;
         } else if (arg == "--assets") {
@@ -199,6 +215,8 @@ ParsedOptions parseOptions(int argc, char** argv) {
         parsed.error = "--script and --screenshots go with --headless";
     else if (o.headless && o.script.empty())
         parsed.error = "--headless needs --script FILE";
+    else if (o.headless && o.checkDisplay)
+        parsed.error = "--check-display goes with the window player (without --headless)";
     else if (o.headless && !o.record.empty())
         parsed.error = "--record goes with the window player (without --headless)";
     return parsed;
@@ -238,6 +256,26 @@ std::string assetFolderProblem(const std::string& folder) {
             return {};
     return "the asset folder " + folder + " holds no asset pack (no " + markerNames() +
            "); tuffles-assets check " + folder + " lists what it lacks";
+}
+
+std::string replayCommandLine(const Options& o, const std::string& script) {
+    std::string line = runningProgram() + " --headless --script " + fromProjectRoot(script);
+    if (o.assets != TUFFLES_DEFAULT_ASSET_DIR)
+        line += " --assets " + fromProjectRoot(o.assets);
+    // The same writable folder: the more-apps picture cache and the saved state are read from it.
+    if (o.writable != defaultWritable())
+        line += " --writable " + fromProjectRoot(o.writable);
+    if (o.seed)
+        line += " --seed " + std::to_string(*o.seed);
+    if (o.clock)
+        line += " --clock " + std::to_string(*o.clock);
+    if (!o.open.empty())
+        line += " --open " + o.open;
+    if (o.offline)
+        line += " --offline";
+    if (!o.catalogueUrl.empty())
+        line += " --catalogue-url " + shellWord(o.catalogueUrl);
+    return line + " --trace -";
 }
 
 void applyOptions(const Options& options) {

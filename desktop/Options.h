@@ -16,6 +16,7 @@ struct Options {
     std::string open;    // the game to start in, empty for the main screen
     std::string record;  // the window player writes the session as a script here
     bool headless = false;
+    bool checkDisplay = false;  // only answers whether the window can be shown here
     std::string script;
     std::string trace;  // file, "-" for standard output, empty for none
     std::string screenshots;
@@ -33,7 +34,8 @@ const char* usage();
 // --help: every option, every script command with its arguments, the window player's keys.
 std::string helpText();
 
-// The headless command that replays a recorded script with the options that shaped the session.
+// The headless command that replays a recorded script with the options that shaped the session, as
+// it runs when pasted at the project's root (this build's program, paths from the root).
 std::string replayCommandLine(const Options& options, const std::string& script);
 
 // Empty when the folder, or the archive's assets/ folder, holds an asset pack; otherwise the one line

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "GlContext.h"
+#include "MovieCard.h"
 #include "WindowPlayer.h"
 #include "engine/Director.h"
 #include "engine/GLES2Renderer.h"
@@ -17,11 +18,13 @@ namespace {
 struct OffscreenDrawing {
     std::unique_ptr<GlContext> gl;
     std::unique_ptr<engine::GLES2Renderer> renderer;
+    MovieCard movieCard;
     bool tried = false;
 
     ~OffscreenDrawing() {
         if (gl)
             gl->makeCurrent();
+        movieCard = MovieCard();
         renderer.reset();
     }
 
@@ -45,12 +48,16 @@ struct OffscreenDrawing {
 
 }  // namespace
 
-bool writeFramePng(engine::GLES2Renderer& renderer, const std::string& path) {
+bool writeFramePng(engine::GLES2Renderer& renderer, const std::string& path, MovieCard* movieCard) {
     auto* director = engine::Director::getInstance();
     engine::Renderer* previous = director->getRenderer();
     director->setRenderer(&renderer);
     director->drawScene();
     director->setRenderer(previous);
+    if (movieCard) {
+        movieCard->draw(renderer);
+        renderer.endFrame();
+    }
     std::vector<uint8_t> png = engine::encodePng(renderer.readPixels());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
@@ -59,11 +66,11 @@ bool writeFramePng(engine::GLES2Renderer& renderer, const std::string& path) {
 
 ScreenshotFn screenshotFunction() {
     auto drawing = std::make_shared<OffscreenDrawing>();
-    return [drawing](const std::string& path) {
+    return [drawing](const std::string& path, bool moviePlaying) {
         if (!drawing->ready())
             return false;
         drawing->gl->makeCurrent();
-        return writeFramePng(*drawing->renderer, path);
+        return writeFramePng(*drawing->renderer, path, moviePlaying ? &drawing->movieCard : nullptr);
     };
 }
 

@@ -38,9 +38,11 @@ namespace {
 // While in the background nothing is drawn; events are still read this often.
 constexpr int kBackgroundPollMs = 100;
 
-// The quit dialog the host shows when the game asks whether to leave: true to quit.
-bool askToQuit(SDL_Window* window) {
-    enum Answer { kStay, kQuit };
+enum class QuitAnswer { Stay, Quit, NotShown };
+
+// The quit dialog the host shows when the game asks whether to leave.
+QuitAnswer askToQuit(SDL_Window* window) {
+    enum Button { kStay, kQuit };
     const SDL_MessageBoxButtonData buttons[] = {
         {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, kStay, "No"},
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, kQuit, "Yes"},
@@ -54,10 +56,10 @@ bool askToQuit(SDL_Window* window) {
     box.buttons = buttons;
     int chosen = kStay;
     if (SDL_ShowMessageBox(&box, &chosen) != 0) {
-        engine::log("quit dialog: %s", SDL_GetError());
-        return false;
+        engine::log("quit dialog: cannot be shown (%s); the back key again quits", SDL_GetError());
+        return QuitAnswer::NotShown;
     }
-    return chosen == kQuit;
+    return chosen == kQuit ? QuitAnswer::Quit : QuitAnswer::Stay;
 }
 
 // F12: what the window shows now, into the writable folder, named by the frame.
@@ -107,8 +109,7 @@ class Player {
                 overlayOn_ = !overlayOn_;
             if (quitAsked_) {
                 quitAsked_ = false;
-                events_.queueAnswer(askToQuit(gl_.window()) ? CommandKind::QuitConfirm
-                                                            : CommandKind::QuitCancel);
+                events_.queueAnswer(answerQuitDialog());
             }
             const bool touched = events_.deliver(driver_, recorder_);
             if (director->hasEnded())
@@ -135,6 +136,23 @@ class Player {
     }
 
   private:
+    // Where the dialog cannot be shown, the game stays at the first request and quits at the next,
+    // so that the app can still be left.
+    CommandKind answerQuitDialog() {
+        if (quitDialogUnavailable_)
+            return CommandKind::QuitConfirm;
+        switch (askToQuit(gl_.window())) {
+            case QuitAnswer::Quit:
+                return CommandKind::QuitConfirm;
+            case QuitAnswer::NotShown:
+                quitDialogUnavailable_ = true;
+                return CommandKind::QuitCancel;
+            case QuitAnswer::Stay:
+                break;
+        }
+        return CommandKind::QuitCancel;
+    }
+
     void updateSizes() {
         int w = 0, h = 0;
         gl_.windowSize(w, h);
@@ -151,6 +169,7 @@ class Player {
     NodeOverlay overlay_;
     bool overlayOn_ = false;
     bool quitAsked_ = false;
+    bool quitDialogUnavailable_ = false;
 };
 
 // A recording fixes the seed and the device clock, so that its replay draws the same numbers and

@@ -10,8 +10,12 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
+
+#include "engine/Image.h"
 
 namespace fs = std::filesystem;
 
@@ -143,6 +147,50 @@ TEST(Checker, HelpNamesTheCommandAndItsOptions) {
             EXPECT_NE(run.output.find(mention), std::string::npos) << mention << "\n" << run.output;
     }
     EXPECT_EQ(runCommand(std::string(TUFFLES_CHECKER) + " --bogus").exitCode, 2);
+}
+
+TEST(Checker, AnUnknownCommandOrOptionIsNamed) {
+    struct Case {
+        std::string arguments;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"chek " + std::string(TUFFLES_ASSET_DIR), "unknown command 'chek'"},
+        {"--bogus", "unknown option '--bogus'"},
+        {"check " + std::string(TUFFLES_ASSET_DIR) + " --manfest x", "unknown option '--manfest'"},
+        {"check", "check needs the asset folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        // Its standard error, where the complaint and the usage go.
+        const ToolRun run = runCommand("{ " + std::string(TUFFLES_CHECKER) + " " + c.arguments + " 2>&1; }");
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.output.rfind(std::string("tuffles-assets: ") + c.named + "\n", 0), 0u) << run.output;
+        EXPECT_NE(run.output.find("usage:"), std::string::npos) << run.output;
+    }
+}
+
+TEST_F(PackCopy, APictureOfAnotherSizeIsWarnedAboutAndStillPasses) {
+    const char* relative = "main/bg.png";
+    const std::string bytes = readFile(file(relative));
+    const std::optional<engine::Image> placeholder = engine::decodeImage(
+        std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), std::string(relative));
+    ASSERT_TRUE(placeholder);
+    engine::Image smaller;
+    smaller.width = placeholder->width / 2;
+    smaller.height = placeholder->height / 2;
+    smaller.rgba.assign(static_cast<size_t>(smaller.width) * smaller.height * 4, 200);
+    const std::vector<uint8_t> png = engine::encodePng(smaller);
+    writeFile(file(relative), std::string(png.begin(), png.end()));
+
+    const ToolRun run = check(dir_);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    const std::string size = [](const engine::Image& i) {
+        return std::to_string(i.width) + "x" + std::to_string(i.height);
+    }(smaller);
+    EXPECT_EQ(run.output, std::string(relative) + ": warning: " + size + ", the placeholder is " +
+                              std::to_string(placeholder->width) + "x" + std::to_string(placeholder->height) +
+                              " (one picture pixel is one design point)\n");
 }
 
 TEST_F(PackCopy, TheSummaryCountsTheAssetsWithProblems) {

@@ -1,130 +1,28 @@
 // A window session on a real X display (Xvfb), played with synthetic mouse and key events (xdotool),
 // recorded with --record and replayed by the headless runner: the replay has the same scene changes,
 // sounds and host calls, frame for frame. What is compared never depends on when the events landed.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Harness.h"
+#include "XSession.h"
 
 using namespace tuffles::testing;
 namespace fs = std::filesystem;
 
 namespace {
 
-// Generous: a loaded machine draws slowly, and the test only waits for what it needs.
-constexpr std::chrono::seconds kPatience{120};
-constexpr std::chrono::milliseconds kPollStep{50};
 constexpr const char* kRecordedOptions = "--open lion --seed 5 --offline";
 // Window pixels (the window is 1280 x 768, so design y = 768 - window y).
 constexpr const char* kSweetDrag =
     "mousemove --window %s 150 598 mousedown 1 sleep 0.05 mousemove --window %s 400 500 sleep 0.05 "
     "mousemove --window %s 700 420 sleep 0.05 mousemove --window %s 960 388 sleep 0.05 mouseup 1";
 constexpr const char* kBackButtonClick = "mousemove --window %s 64 77 click 1";
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-bool onPath(const char* program) {
-    return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-bool waitFor(const std::function<bool()>& condition) {
-    auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(kPollStep);
-    }
-    return true;
-}
-
-// A child process of this test, ended with SIGTERM when it is not waited for.
-class Child {
-  public:
-    Child(std::vector<std::string> args, std::vector<std::string> env, int keepFd = -1) {
-        pid_ = fork();
-        if (pid_ == 0) {
-            for (const auto& e : env) putenv(const_cast<char*>(e.c_str()));
-            int null = open("/dev/null", O_RDWR);
-            dup2(null, 0);
-            if (keepFd < 0)
-                dup2(null, 1);
-            std::vector<char*> argv;
-            for (auto& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execvp(argv[0], argv.data());
-            _exit(127);
-        }
-    }
-    ~Child() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    // SIGTERM, then the exit code.
-    int stop() {
-        kill(pid_, SIGTERM);
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    pid_t pid() const { return pid_; }
-
-  private:
-    pid_t pid_ = -1;
-};
-
-// Xvfb on a free display; the display name, or empty when it did not start.
-std::string startXvfb(std::unique_ptr<Child>& server) {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return {};
-    server =
-        std::make_unique<Child>(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]),
-                                                         "-screen", "0", "1600x1000x24", "-nolisten", "tcp"},
-                                std::vector<std::string>{}, fds[1]);
-    close(fds[1]);
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    char c;
-    while (poll(&p, 1, static_cast<int>(std::chrono::milliseconds(kPatience).count())) > 0 &&
-           read(fds[0], &c, 1) == 1 && c != '\n')
-        number += c;
-    close(fds[0]);
-    return number.empty() ? "" : ":" + number;
-}
-
-std::string xdotool(const std::string& display, const std::string& arguments) {
-    std::string command = "DISPLAY=" + display + " xdotool " + arguments + " 2>/dev/null";
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
-        pclose(pipe);
-    }
-    return out;
-}
 
 std::string withWindow(const char* pattern, const std::string& window) {
     std::string out = pattern;
@@ -170,11 +68,8 @@ TEST(RecordReplay, AWindowSessionReplaysHeadlessWithTheSameScenesSoundsAndHostCa
 
     ASSERT_TRUE(waitFor([&] { return hasLine(slurp(windowTrace), R"("layer":"TuffleLionlayer")"); }))
         << slurp(windowTrace);
-    std::string window;
-    ASSERT_TRUE(waitFor([&] {
-        std::istringstream found(xdotool(display, "search --name '^tuffles'"));
-        return static_cast<bool>(found >> window);
-    }));
+    const std::string window = findPlayerWindow(display);
+    ASSERT_FALSE(window.empty());
 
     const std::string title = xdotool(display, "getwindowname " + window);
     for (const char* key : {"Esc/Backspace: back", "F1: node frames", "F12: screenshot"})
@@ -195,18 +90,19 @@ TEST(RecordReplay, AWindowSessionReplaysHeadlessWithTheSameScenesSoundsAndHostCa
         << slurp(windowTrace);
     ASSERT_EQ(player.stop(), 0) << "closing the window ends the player cleanly";
 
-    // The recording names the command that replays it.
+    // The recording names the command that replays it, as it runs pasted at the project's root.
     const std::string script = slurp(recording);
-    const std::string marker = "#   tuffles ";
+    const std::string marker = "#   ";
     const auto at = script.find(marker);
     ASSERT_NE(at, std::string::npos) << script;
-    std::string replay = script.substr(at + marker.size(), script.find('\n', at) - at - marker.size());
-    const std::string toStdout = " --trace -";
-    ASSERT_EQ(replay.substr(replay.size() - toStdout.size()), toStdout) << replay;
-    replay.resize(replay.size() - toStdout.size());
+    const std::string replay = script.substr(at + marker.size(), script.find('\n', at) - at - marker.size());
+    const std::string program = fs::path(TUFFLES_BIN).lexically_relative(TUFFLES_SOURCE_ROOT).string();
+    EXPECT_EQ(replay.rfind(program + " --headless ", 0), 0u) << "this build's program: " << replay;
+    EXPECT_NE(replay.find(" --writable " + dir.path()), std::string::npos)
+        << "the session's own writable folder: " << replay;
     const std::string replayTrace = dir.path() + "/replay.jsonl";
-    const std::string command = "cd " + dir.path() + " && " + TUFFLES_BIN + " " + replay + " --trace " +
-                                replayTrace + " --writable " + dir.path() + "/replay-writable 2>/dev/null";
+    const std::string command =
+        "cd " + std::string(TUFFLES_SOURCE_ROOT) + " && " + replay + " >" + replayTrace + " 2>/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
     const std::vector<std::string> inWindow = observable(slurp(windowTrace));

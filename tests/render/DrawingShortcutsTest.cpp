@@ -263,7 +263,7 @@ TEST_P(TourSizes, EveryTourSceneDrawsTheSamePixels) {
     options.screenshots = (fs::path(dir.path()) / "shots").string();
     int compared = 0;
     unsigned opaqueQuads = 0, clearsSkipped = 0, nearestQuads = 0;
-    auto compare = [&](const std::string& path) {
+    auto compare = [&](const std::string& path, bool) {
         EXPECT_TRUE(drawsAsTheReference()) << fs::path(path).stem().string();
         opaqueQuads += renderer_->lastFrameStats().opaqueQuads;
         clearsSkipped += renderer_->lastFrameStats().clearsSkipped;

@@ -6,12 +6,14 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <utility>
 
 #include "Harness.h"
 #include "HeadlessRunner.h"
 #include "RenderFixture.h"
 #include "Script.h"
 #include "WindowPlayer.h"
+#include "XSession.h"
 #include "engine/Layer.h"
 
 using namespace engine;
@@ -80,6 +82,39 @@ TEST(Screenshot, WithoutAFolderItIsSkippedAndSaysSo) {
     runScript("screenshot nowhere\n", Options{});
     EXPECT_EQ(harness.count("log", "text", "screenshot nowhere skipped: no --screenshots folder"), 1u)
         << harness.traceText();
+}
+
+// The runner as shipped, from the launch: the host is asked for the intro movie at once.
+void runLaunch(const std::string& script, const std::string& dir, const std::string& name) {
+    const std::string scriptFile = (fs::path(dir) / (name + ".txt")).string();
+    std::ofstream(scriptFile) << script;
+    const std::string command = std::string("\"") + TUFFLES_BINARY + "\" --headless --seed 3 --script \"" +
+                                scriptFile + "\" --writable \"" + dir + "/" + name +
+                                "-writable\" --trace \"" + dir + "/" + name + ".jsonl\" --screenshots \"" +
+                                dir + "/shots\"";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+TEST(Screenshot, WhileTheHostPlaysTheIntroMovieACardSaysSoAndTheTraceStaysAsItIs) {
+    TempDir dir;
+    ASSERT_NO_FATAL_FAILURE(
+        runLaunch("screenshot during\nmovie-end\nframes 2\nscreenshot after\n", dir.path(), "shot"));
+    ASSERT_NO_FATAL_FAILURE(runLaunch("movie-end\nframes 2\n", dir.path(), "plain"));
+    // A screenshot takes no frame, so the runs differ in nothing the trace could show.
+    EXPECT_EQ(slurp(dir.path() + "/shot.jsonl"), slurp(dir.path() + "/plain.jsonl"));
+
+    const auto during = readPng(dir.path() + "/shots/during.png");
+    const auto after = readPng(dir.path() + "/shots/after.png");
+    ASSERT_TRUE(during && after);
+    const Color4B card(24, 24, 32, 255);
+    for (auto [x, y] : {std::pair{5, 5}, std::pair{1274, 762}, std::pair{640, 700}})
+        EXPECT_TRUE(colorNear(pixelColor(*during, x, y), card)) << x << "," << y;
+    // Its words in light letters across the middle.
+    int light = 0;
+    for (int x = 300; x < 980; ++x)
+        for (int y = 320; y < 440; ++y) light += pixelColor(*during, x, y).r > 200 ? 1 : 0;
+    EXPECT_GT(light, 1000);
+    EXPECT_FALSE(colorNear(pixelColor(*after, 5, 5), card)) << "the movie has ended: the game shows";
 }
 
 TEST(Screenshot, TheTourRunsHeadlessAndLeavesItsPictures) {

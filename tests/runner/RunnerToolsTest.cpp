@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Harness.h"
+#include "Options.h"
 #include "engine/Image.h"
 
 using tuffles::testing::TempDir;
@@ -61,7 +62,7 @@ TEST(RunnerHelp, NamesEveryOptionCommandAndKey) {
             // options
             "--assets DIR", "--writable DIR", "--seed N", "--clock EPOCH_SECONDS", "--catalogue-url URL",
             "--offline", "--open TARGET", "--record FILE", "--trace FILE|-", "--headless", "--script FILE|-",
-            "--screenshots DIR",
+            "--screenshots DIR", "--check-display",
             // what --open takes
             "mouse", "lion", "dog", "cat", "worm", "elephant", "crocodile", "alpaca", "maze", "castle",
             // script commands with their arguments
@@ -73,6 +74,37 @@ TEST(RunnerHelp, NamesEveryOptionCommandAndKey) {
         for (const char* mention : mentions) EXPECT_NE(run.out.find(mention), std::string::npos) << mention;
     }
     EXPECT_EQ(runTuffles(dir, "--no-such-option").exitCode, 2);
+}
+
+TEST(RunnerReplayLine, PastedAtTheProjectRootTheShellGetsEachPathAsOneWord) {
+    tuffles::Options o;
+    o.assets = TUFFLES_ASSET_DIR;  // the default: not named
+    o.writable = "/tmp/tuffles writable/it's $HOME/";
+    o.seed = 4;
+    o.offline = true;
+    const std::string line =
+        tuffles::replayCommandLine(o, std::string(TUFFLES_SOURCE_ROOT) + "/sessions/a session.txt");
+    TempDir dir;
+    const std::string words = dir.path() + "/words.txt";
+    const std::string script = dir.write("words.sh", "cd " + std::string(TUFFLES_SOURCE_ROOT) +
+                                                         " && printf '%s\\n' " + line + " >" + words + "\n");
+    ASSERT_EQ(std::system(("sh " + script).c_str()), 0) << line;
+    std::vector<std::string> got = linesOf(slurp(words));
+    ASSERT_FALSE(got.empty()) << line;
+    EXPECT_TRUE(fs::equivalent(fs::path(TUFFLES_SOURCE_ROOT) / got.front(), "/proc/self/exe"))
+        << "the program that wrote the line, from the root: " << got.front();
+    got.erase(got.begin());
+    const std::vector<std::string> expected{"--headless",
+                                            "--script",
+                                            "sessions/a session.txt",
+                                            "--writable",
+                                            "/tmp/tuffles writable/it's $HOME/",
+                                            "--seed",
+                                            "4",
+                                            "--offline",
+                                            "--trace",
+                                            "-"};
+    EXPECT_EQ(got, expected) << line;
 }
 
 TEST(RunnerTrace, OnStandardOutputEveryLineIsJsonWhileTheIconCacheHoldsFiles) {

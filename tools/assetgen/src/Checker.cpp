@@ -74,6 +74,8 @@ class Context {
 
     void malformed(const std::string& path, const std::string& reason) { add(path, reason); }
 
+    void warn(std::string line) { report_.warnings.push_back(std::move(line)); }
+
     // A file the game reads by itself: missing, or present but not what the engine expects.
     void add(const std::string& path, const std::string& reason) {
         report_.faultyAssets.insert(asset_);
@@ -153,9 +155,22 @@ void checkAtlasFiles(Context& context, const std::string& plistPath, const std::
     }
 }
 
+std::string sizeText(int width, int height) {
+    return std::to_string(width) + "x" + std::to_string(height);
+}
+
 void checkPicture(Context& context, const Asset& asset) {
-    engine::loadImage(asset.path);
+    const std::optional<engine::Image> image = engine::loadImage(asset.path);
     context.collect();
+    // The game draws one picture pixel to one design point: another size than the placeholder's
+    // moves or crops what the screen shows, though the file itself is sound.
+    if (!image || !asset.desc || !asset.desc->HasMember("size"))
+        return;
+    const Size placeholder = requireSize(*asset.desc, "size");
+    if (image->width != placeholder.w || image->height != placeholder.h)
+        context.warn(asset.path + ": warning: " + sizeText(image->width, image->height) +
+                     ", the placeholder is " + sizeText(placeholder.w, placeholder.h) +
+                     " (one picture pixel is one design point)");
 }
 
 void checkAtlas(Context& context, const Asset& asset) {

@@ -21,6 +21,9 @@ struct PackReport {
     // The manifest's assets that have a problem, each once, whether the file at fault is their own
     // or one they share (an atlas page).
     std::set<std::string> faultyAssets;
+    // Pictures that read but whose size differs from the placeholder's, one line each: worth a look,
+    // not a fault.
+    std::vector<std::string> warnings;
 };
 
 PackReport checkPack(const Manifest& manifest, const std::filesystem::path& root);

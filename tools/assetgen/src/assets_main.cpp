@@ -36,7 +36,10 @@ int help(const char* program) {
         "                        (\"PATH: missing\" or \"PATH: malformed: WHY\") and a summary of the\n"
         "                        assets with problems on standard error. Exit 0: complete; 1: problems;\n"
         "                        2: the folder or the manifest cannot be read. An APK or zip archive is\n"
-        "                        checked as its assets/ folder.\n"
+        "                        checked as its assets/ folder. A picture whose size differs from the\n"
+        "                        placeholder's gets a warning line (\"PATH: warning: WxH, the placeholder\n"
+        "                        is WxH\"), which does not change the exit code: the game draws one\n"
+        "                        picture pixel to one design point.\n"
         "pack DIR OUT.zip        writes the pack in DIR into the archive OUT.zip as an APK lays it out:\n"
         "                        under assets/, stored or deflated as aapt does. Exit 2 when it cannot.\n"
         "--manifest MANIFEST_DIR the manifest folder (default: %s)\n"
@@ -85,16 +88,32 @@ std::string packToCheck(const std::string& location) {
 int main(int argc, char** argv) {
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
         return help(argv[0]);
-    if (argc == 4 && std::strcmp(argv[1], "pack") == 0)
-        return pack(argv[2], argv[3]);
-    if (argc < 3 || std::strcmp(argv[1], "check") != 0)
+    if (argc < 2)
         return usage(argv[0]);
+    if (std::strcmp(argv[1], "pack") == 0) {
+        if (argc != 4) {
+            std::fprintf(stderr, "tuffles-assets: pack needs the asset folder and the archive to write\n");
+            return usage(argv[0]);
+        }
+        return pack(argv[2], argv[3]);
+    }
+    if (std::strcmp(argv[1], "check") != 0) {
+        std::fprintf(stderr, "tuffles-assets: unknown %s '%s'\n", argv[1][0] == '-' ? "option" : "command",
+                     argv[1]);
+        return usage(argv[0]);
+    }
+    if (argc < 3) {
+        std::fprintf(stderr, "tuffles-assets: check needs the asset folder\n");
+        return usage(argv[0]);
+    }
     std::string manifestDir = TUFFLES_MANIFEST_DIR;
     for (int i = 3; i < argc; ++i) {
         if (std::strcmp(argv[i], "--manifest") == 0 && i + 1 < argc)
             manifestDir = argv[++i];
-        else
+        else {
+            std::fprintf(stderr, "tuffles-assets: unknown option '%s'\n", argv[i]);
             return usage(argv[0]);
+        }
     }
     const std::string folder = packToCheck(argv[2]);
     if (folder.empty())
@@ -108,7 +127,12 @@ int main(int argc, char** argv) {
     try {
         const auto report = assetgen::checkPack(*manifest, folder);
         for (const auto& problem : report.problems) std::printf("%s\n", assetgen::describe(problem).c_str());
-        std::fprintf(stderr, "tuffles-assets: %s\n", assetgen::summarise(report).c_str());
+        for (const auto& warning : report.warnings) std::printf("%s\n", warning.c_str());
+        std::string summary = assetgen::summarise(report);
+        if (!report.warnings.empty())
+            summary += "; " + std::to_string(report.warnings.size()) +
+                       " pictures of another size than the placeholder";
+        std::fprintf(stderr, "tuffles-assets: %s\n", summary.c_str());
         return report.problems.empty() ? 0 : 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tuffles-assets: manifest fault: %s\n", e.what());
