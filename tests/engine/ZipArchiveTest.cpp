@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <chrono>
 #include <cstdint>
-#include <functional>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
