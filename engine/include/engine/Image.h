@@ -13,6 +13,9 @@ struct Image {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> rgba;  // width * height * 4 bytes
+    // Bytes one pixel takes in the layout the file stores it in (2 for a 4444 PVR): what a GPU holds
+    // when the texture is uploaded in that layout.
+    int storedBytesPerPixel = 4;
 
     // Colour of one pixel as 0xRRGGBBAA (0 outside the picture).
     uint32_t pixel(int x, int y) const;
@@ -37,8 +40,10 @@ enum class PvrPixelFormat { RGBA8888, BGRA8888, RGBA4444, RGBA5551, RGB565, RGB8
 
 // Builds PVR textures and their CCZ wrapping, for generated content and tests.
 enum class PvrVersion { V2, V3 };
+// `premultiplied` multiplies colour by alpha and marks the texture so (PVR v3's flag), as packers
+// do for premultiplied-alpha output; the decoder divides it out again.
 std::vector<uint8_t> encodePvr(const Image& image, PvrPixelFormat format,
-                               PvrVersion version = PvrVersion::V3);
+                               PvrVersion version = PvrVersion::V3, bool premultiplied = false);
 std::vector<uint8_t> wrapCcz(std::span<const uint8_t> payload);
 
 }  // namespace engine

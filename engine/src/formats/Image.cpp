@@ -2,6 +2,7 @@
 
 #include <spng.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -38,6 +39,7 @@ constexpr uint32_t kPvr3Magic = 0x03525650;  // "PVR\3" read little-endian
 constexpr uint32_t kPvr2Tag = 0x21525650;    // "PVR!"
 constexpr size_t kPvr2TagOffset = 44;
 constexpr uint32_t kPvr2FormatMask = 0xFF;
+constexpr uint32_t kPvr3Premultiplied = 0x02;
 
 struct FormatInfo {
     PvrPixelFormat format;
@@ -201,7 +203,28 @@ std::optional<Image> decodePvrPixels(const FormatInfo& f, uint32_t width, uint32
               std::to_string(need) + " bytes)";
         return std::nullopt;
     }
-    return convertPixels(f, static_cast<int>(width), static_cast<int>(height), bytes.data() + dataOffset);
+    Image img = convertPixels(f, static_cast<int>(width), static_cast<int>(height), bytes.data() + dataOffset);
+    img.storedBytesPerPixel = f.bytesPerPixel;
+    return img;
+}
+
+// Colour stored multiplied by alpha is divided out, so every texture is drawn with one blend.
+void unpremultiply(Image& image) {
+    for (size_t i = 0; i + 3 < image.rgba.size(); i += 4) {
+        const uint32_t alpha = image.rgba[i + 3];
+        if (alpha == 0 || alpha == 255)
+            continue;
+        for (size_t c = i; c < i + 3; ++c)
+            image.rgba[c] = static_cast<uint8_t>(std::min<uint32_t>(255, (image.rgba[c] * 255u + alpha / 2) / alpha));
+    }
+}
+
+void premultiply(Image& image) {
+    for (size_t i = 0; i + 3 < image.rgba.size(); i += 4) {
+        const uint32_t alpha = image.rgba[i + 3];
+        for (size_t c = i; c < i + 3; ++c)
+            image.rgba[c] = static_cast<uint8_t>((image.rgba[c] * alpha + 127) / 255);
+    }
 }
 
 std::optional<Image> decodePvr3(std::span<const uint8_t> bytes, std::string& why) {
@@ -210,6 +233,7 @@ std::optional<Image> decodePvr3(std::span<const uint8_t> bytes, std::string& why
         return std::nullopt;
     }
     const uint8_t* h = bytes.data();
+    const uint32_t flags = readLe32(h + 4);
     uint64_t pixelFormat = readLe64(h + 8);
     uint32_t height = readLe32(h + 24);
     uint32_t width = readLe32(h + 28);
@@ -224,7 +248,10 @@ std::optional<Image> decodePvr3(std::span<const uint8_t> bytes, std::string& why
                   : "PVR pixel format not supported";
         return std::nullopt;
     }
-    return decodePvrPixels(*format, width, height, bytes, kPvrHeaderSize + size_t{metadataSize}, why);
+    auto img = decodePvrPixels(*format, width, height, bytes, kPvrHeaderSize + size_t{metadataSize}, why);
+    if (img && (flags & kPvr3Premultiplied))
+        unpremultiply(*img);
+    return img;
 }
 
 std::optional<Image> decodePvr2(std::span<const uint8_t> bytes, std::string& why) {
@@ -440,13 +467,17 @@ std::vector<uint8_t> encodePng(const Image& image) {
     return out;
 }
 
-std::vector<uint8_t> encodePvr(const Image& image, PvrPixelFormat format, PvrVersion version) {
+std::vector<uint8_t> encodePvr(const Image& source, PvrPixelFormat format, PvrVersion version,
+                               bool premultiplied) {
+    Image image = source;
+    if (premultiplied)
+        premultiply(image);
     const FormatInfo& f = infoFor(format);
     const size_t count = static_cast<size_t>(image.width) * image.height;
     std::vector<uint8_t> out;
     if (version == PvrVersion::V3) {
         putLe32(out, kPvr3Magic);
-        putLe32(out, 0);  // flags
+        putLe32(out, premultiplied ? kPvr3Premultiplied : 0);
         putLe64(out, v3Code(f));
         putLe32(out, 0);  // linear RGB colour space
         putLe32(out, 0);  // unsigned normalised bytes

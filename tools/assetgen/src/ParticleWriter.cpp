@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "Encode.h"
+#include "PngLayouts.h"
 #include "PlistWriter.h"
 #include "Writers.h"
 #include "engine/Codec.h"
@@ -83,7 +84,13 @@ void writeParticle(const Asset& asset, PackWriter& pack) {
     Size textureSize{kDefaultTextureSide, kDefaultTextureSide};
     if (desc.HasMember("textureSize"))
         textureSize = requireSize(desc, "textureSize");
-    const std::vector<uint8_t> png = encodePng(paintDisc(textureSize.w, textureSize.h));
+    const Canvas disc = paintDisc(textureSize.w, textureSize.h);
+    // The variant pack saves the white disc as the grey PNG an editor writes for it, and keeps it
+    // in the file on its own for every other particle file (the designer's "embed" turned off).
+    const int ordinal = pack.variants() ? pack.nextOrdinal("particle") : 0;
+    const bool embed = !pack.variants() || ordinal % 2 == 1;
+    const std::vector<uint8_t> png =
+        pack.variants() ? encodePngLayout(disc, PngLayout::GreyAlpha) : encodePng(disc);
 
     rapidjson::Document plist(rapidjson::kObjectType);
     auto& alloc = plist.GetAllocator();
@@ -94,11 +101,12 @@ void writeParticle(const Asset& asset, PackWriter& pack) {
     plist.AddMember("maxParticles", 200, alloc);
     plist.AddMember("configName", rapidjson::Value(baseName(asset.path).c_str(), alloc), alloc);
     plist.AddMember("textureFileName", rapidjson::Value(baseName(texturePath).c_str(), alloc), alloc);
-    plist.AddMember(
-        "textureImageData",
-        rapidjson::Value(
-            engine::base64Encode(engine::deflateBytes(png, engine::DeflateWrapper::Gzip)).c_str(), alloc),
-        alloc);
+    if (embed)
+        plist.AddMember(
+            "textureImageData",
+            rapidjson::Value(
+                engine::base64Encode(engine::deflateBytes(png, engine::DeflateWrapper::Gzip)).c_str(), alloc),
+            alloc);
 
     if (desc.HasMember("settings")) {
         if (!desc["settings"].IsObject())

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "Encode.h"
+#include "Variants.h"
 #include "Writers.h"
 
 namespace assetgen {
@@ -11,8 +12,11 @@ void writePicture(const Asset& asset, PackWriter& pack) {
     const Size size = requireSize(*asset.desc, "size");
     const std::string label = captioned(baseName(asset.path), optionalString(*asset.desc, "caption", ""));
     const int openRows = openTopRows(*asset.desc, size);
-    pack.write(asset.path,
-               encodeTexture(paintPlaceholder(size.w, size.h, asset.path, label, openRows), asset.path));
+    const Canvas picture = paintPlaceholder(size.w, size.h, asset.path, label, openRows);
+    if (pack.variants())
+        pack.write(asset.path, storeNamedTexture(picture, asset.path, pack.nextOrdinal("picture")).bytes);
+    else
+        pack.write(asset.path, encodeTexture(picture, asset.path));
 }
 
 void writeFont(const Asset& asset, PackWriter& pack) {
