@@ -1,13 +1,13 @@
 // Art written the other ways artists' tools write it must look the same: every screenshot of the
 // tour with the variant pack against the same screenshot with the default pack.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <unistd.h>
 
 #include "engine/Image.h"
 
@@ -24,9 +24,9 @@ constexpr const char* kSeed = "7";
 constexpr const char* kClock = "1766550000";
 
 // The screenshots whose scenes show a page stored in a 4- or 5-bit pixel format.
-constexpr const char* kLossyScenes[] = {"05-lion-game",      "06-lion-fed",      "07-win-screen",
-                                        "08-win-buttons",    "11-cat-game",      "12-worm-game",
-                                        "13-elephant-game",  "14-crocodile-game", "15-alpaca-game"};
+constexpr const char* kLossyScenes[] = {"05-lion-game",     "06-lion-fed",       "07-win-screen",
+                                        "08-win-buttons",   "11-cat-game",       "12-worm-game",
+                                        "13-elephant-game", "14-crocodile-game", "15-alpaca-game"};
 
 std::optional<engine::Image> readPng(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

@@ -42,8 +42,8 @@ enum class PvrPixelFormat { RGBA8888, BGRA8888, RGBA4444, RGBA5551, RGB565, RGB8
 enum class PvrVersion { V2, V3 };
 // `premultiplied` multiplies colour by alpha and marks the texture so (PVR v3's flag), as packers
 // do for premultiplied-alpha output; the decoder divides it out again.
-std::vector<uint8_t> encodePvr(const Image& image, PvrPixelFormat format,
-                               PvrVersion version = PvrVersion::V3, bool premultiplied = false);
+std::vector<uint8_t> encodePvr(const Image& image, PvrPixelFormat format, PvrVersion version = PvrVersion::V3,
+                               bool premultiplied = false);
 std::vector<uint8_t> wrapCcz(std::span<const uint8_t> payload);
 
 }  // namespace engine

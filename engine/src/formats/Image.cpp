@@ -203,7 +203,8 @@ std::optional<Image> decodePvrPixels(const FormatInfo& f, uint32_t width, uint32
               std::to_string(need) + " bytes)";
         return std::nullopt;
     }
-    Image img = convertPixels(f, static_cast<int>(width), static_cast<int>(height), bytes.data() + dataOffset);
+    Image img =
+        convertPixels(f, static_cast<int>(width), static_cast<int>(height), bytes.data() + dataOffset);
     img.storedBytesPerPixel = f.bytesPerPixel;
     return img;
 }
@@ -215,7 +216,8 @@ void unpremultiply(Image& image) {
         if (alpha == 0 || alpha == 255)
             continue;
         for (size_t c = i; c < i + 3; ++c)
-            image.rgba[c] = static_cast<uint8_t>(std::min<uint32_t>(255, (image.rgba[c] * 255u + alpha / 2) / alpha));
+            image.rgba[c] =
+                static_cast<uint8_t>(std::min<uint32_t>(255, (image.rgba[c] * 255u + alpha / 2) / alpha));
     }
 }
 

@@ -76,9 +76,9 @@ Canvas turnedClockwise(const Canvas& c) {
 }
 
 struct StoredFrame {
-    Box trim;           // in the original picture, top-left origin
+    Box trim;  // in the original picture, top-left origin
     bool rotated = false;
-    Canvas block;       // what goes on the page, extrusion included
+    Canvas block;  // what goes on the page, extrusion included
     int extrude = 0;
 };
 
@@ -99,9 +99,9 @@ void writeVariantAtlasFiles(const std::string& plistPath, const std::string& tex
         const FrameSpec& f = frames[i];
         const Canvas picture = paintPlaceholder(f.size.w, f.size.h, f.name, f.label, f.openTop);
         StoredFrame s{paintedBox(picture), mayRotate && i % 2 == 0, Canvas(0, 0), extrude};
-        s.block = extrudeEdges(crop(picture, s.trim), extrude,
-                               {s.trim.x == 0, s.trim.y == 0, s.trim.x + s.trim.w == f.size.w,
-                                s.trim.y + s.trim.h == f.size.h});
+        s.block = extrudeEdges(
+            crop(picture, s.trim), extrude,
+            {s.trim.x == 0, s.trim.y == 0, s.trim.x + s.trim.w == f.size.w, s.trim.y + s.trim.h == f.size.h});
         if (s.rotated)
             s.block = turnedClockwise(s.block);
         blocks.push_back({f.name, {s.block.width + padding, s.block.height + padding}, {}});
@@ -111,10 +111,12 @@ void writeVariantAtlasFiles(const std::string& plistPath, const std::string& tex
     if (ordinal % kPaddingChoices == 0)
         page.size = {powerOfTwoAtLeast(page.size.w), powerOfTwoAtLeast(page.size.h)};
     Canvas canvas(page.size.w, page.size.h);
-    for (size_t i = 0; i < frames.size(); ++i) canvas.blit(stored[i].block, page.places[i].x, page.places[i].y);
+    for (size_t i = 0; i < frames.size(); ++i)
+        canvas.blit(stored[i].block, page.places[i].x, page.places[i].y);
 
-    const StoredTexture texture = pageName == PageName::Free ? storeFreeTexture(canvas, texturePath, ordinal)
-                                                             : storeNamedTexture(canvas, texturePath, ordinal);
+    const StoredTexture texture = pageName == PageName::Free
+                                      ? storeFreeTexture(canvas, texturePath, ordinal)
+                                      : storeNamedTexture(canvas, texturePath, ordinal);
 
     rapidjson::Document plist(rapidjson::kObjectType);
     auto& alloc = plist.GetAllocator();
@@ -148,7 +150,8 @@ void writeVariantAtlasFiles(const std::string& plistPath, const std::string& tex
                 entry.AddMember("frame", text(rectText(x, y, s.trim.w, s.trim.h)), alloc);
                 entry.AddMember("offset", text(pointText(offsetX, offsetY)), alloc);
                 entry.AddMember("rotated", s.rotated, alloc);
-                entry.AddMember("sourceColorRect", text(rectText(s.trim.x, s.trim.y, s.trim.w, s.trim.h)), alloc);
+                entry.AddMember("sourceColorRect", text(rectText(s.trim.x, s.trim.y, s.trim.w, s.trim.h)),
+                                alloc);
                 entry.AddMember("sourceSize", text(pointText(f.size.w, f.size.h)), alloc);
                 break;
             default:

@@ -3,8 +3,8 @@
 #include <stdexcept>
 
 #include "Encode.h"
-#include "PngLayouts.h"
 #include "PlistWriter.h"
+#include "PngLayouts.h"
 #include "Writers.h"
 #include "engine/Codec.h"
 

@@ -132,7 +132,6 @@ std::string propertiesXml(const rapidjson::Value& owner, const std::string& inde
     return out + indent + "</properties>\n";
 }
 
-
 // The variant map: a first tileset in an external ".tsx" with margin and spacing, a second one
 // inside the map holding the wall stored flipped each way Tiled flips a tile (the map's cells carry
 // the flags that turn it back), the layers in the XML and the gzip encodings, and objects with a
@@ -141,9 +140,9 @@ constexpr int kVariantMargin = 3;
 constexpr int kVariantSpacing = 2;
 
 // The flips a wall cell of the second tileset carries, in turn.
-constexpr uint32_t kFlipCycle[] = {engine::kTmxFlipHorizontal, engine::kTmxFlipVertical,
-                                   engine::kTmxFlipDiagonal,
-                                   engine::kTmxFlipHorizontal | engine::kTmxFlipVertical | engine::kTmxFlipDiagonal};
+constexpr uint32_t kFlipCycle[] = {
+    engine::kTmxFlipHorizontal, engine::kTmxFlipVertical, engine::kTmxFlipDiagonal,
+    engine::kTmxFlipHorizontal | engine::kTmxFlipVertical | engine::kTmxFlipDiagonal};
 
 Canvas flipped(const Canvas& c, uint32_t flag) {
     Canvas out(flag == engine::kTmxFlipDiagonal ? c.height : c.width,
@@ -176,7 +175,8 @@ Canvas storedForFlags(Canvas tile, uint32_t flags) {
 Canvas tileSheet(const std::vector<Canvas>& tiles, Size tile, int margin, int spacing) {
     const int count = static_cast<int>(tiles.size());
     Canvas sheet(2 * margin + count * tile.w + (count - 1) * spacing, 2 * margin + tile.h);
-    for (int i = 0; i < count; ++i) sheet.blit(tiles[static_cast<size_t>(i)], margin + i * (tile.w + spacing), margin);
+    for (int i = 0; i < count; ++i)
+        sheet.blit(tiles[static_cast<size_t>(i)], margin + i * (tile.w + spacing), margin);
     return sheet;
 }
 
@@ -189,7 +189,9 @@ std::string xmlLayerData(const std::vector<uint32_t>& tiles) {
 // One property of each type Tiled writes, the multi-line string as the element's text.
 std::string typedPropertiesXml(const rapidjson::Value& object, const std::string& indent) {
     std::string own = propertiesXml(object, indent);
-    std::string body = own.empty() ? std::string() : own.substr(own.find('\n') + 1, own.rfind(indent + "</properties>") - own.find('\n') - 1);
+    std::string body = own.empty() ? std::string()
+                                   : own.substr(own.find('\n') + 1,
+                                                own.rfind(indent + "</properties>") - own.find('\n') - 1);
     body += indent + " <property name=\"steps\" type=\"int\" value=\"3\"/>\n";
     body += indent + " <property name=\"speed\" type=\"float\" value=\"1.5\"/>\n";
     body += indent + " <property name=\"awake\" type=\"bool\" value=\"true\"/>\n";
@@ -241,7 +243,8 @@ void writeVariantTileMap(const Asset& asset, PackWriter& pack) {
         layersXml += " <layer" + attr("name", requireString(layer, "name")) + attr("width", width) +
                      attr("height", height) + (visible ? std::string() : attr("visible", 0)) + ">\n";
         layersXml += propertiesXml(layer, "  ");
-        layersXml += "  " + (layerIndex++ % 2 == 0 ? xmlLayerData(gids) : layerData(gids, width, "base64-gzip")) +
+        layersXml += "  " +
+                     (layerIndex++ % 2 == 0 ? xmlLayerData(gids) : layerData(gids, width, "base64-gzip")) +
                      "\n </layer>\n";
     }
 
@@ -271,19 +274,21 @@ void writeVariantTileMap(const Asset& asset, PackWriter& pack) {
         }
 
     const std::string tsx = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tileset version=\"1.10\"" +
-                            attr("name", optionalString(tileset, "name", "tiles")) + attr("tilewidth", tile.w) +
-                            attr("tileheight", tile.h) + attr("spacing", kVariantSpacing) +
-                            attr("margin", kVariantMargin) + attr("tilecount", tileCount) +
-                            attr("columns", tileCount) + ">\n <image" + attr("source", baseName(imagePath)) +
-                            attr("width", sheet.width) + attr("height", sheet.height) + "/>\n</tileset>\n";
+                            attr("name", optionalString(tileset, "name", "tiles")) +
+                            attr("tilewidth", tile.w) + attr("tileheight", tile.h) +
+                            attr("spacing", kVariantSpacing) + attr("margin", kVariantMargin) +
+                            attr("tilecount", tileCount) + attr("columns", tileCount) + ">\n <image" +
+                            attr("source", baseName(imagePath)) + attr("width", sheet.width) +
+                            attr("height", sheet.height) + "/>\n</tileset>\n";
     std::string xml =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.10\" orientation=\"orthogonal\" "
         "renderorder=\"right-down\" infinite=\"0\"" +
         attr("width", width) + attr("height", height) + attr("tilewidth", tile.w) +
         attr("tileheight", tile.h) + attr("nextobjectid", nextId) + ">\n";
     xml += " <tileset firstgid=\"1\"" + attr("source", baseName(tsxPath)) + "/>\n";
-    xml += " <tileset" + attr("firstgid", secondFirstGid) + attr("name", "turned") + attr("tilewidth", tile.w) +
-           attr("tileheight", tile.h) + attr("tilecount", static_cast<long long>(turned.size())) +
+    xml += " <tileset" + attr("firstgid", secondFirstGid) + attr("name", "turned") +
+           attr("tilewidth", tile.w) + attr("tileheight", tile.h) +
+           attr("tilecount", static_cast<long long>(turned.size())) +
            attr("columns", static_cast<long long>(turned.size())) + ">\n";
     xml += "  <image" + attr("source", baseName(turnedPath)) + attr("width", turnedSheet.width) +
            attr("height", turnedSheet.height) + "/>\n </tileset>\n";
@@ -296,8 +301,7 @@ void writeVariantTileMap(const Asset& asset, PackWriter& pack) {
     pack.write(asset.path, xml);
 }
 
-namespace {
-}  // namespace
+namespace {}  // namespace
 
 // A Tiled map (orthogonal) with one tileset whose picture is written beside it. Layers are drawn
 // as rows of characters; objects stand on a tile ("tile": [column, row from the top]) or at TMX

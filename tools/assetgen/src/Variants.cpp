@@ -41,7 +41,8 @@ StoredTexture storePvr(const Canvas& canvas, std::string path, int ordinal) {
     const PvrChoice& choice = kPvrChoices[pick];
     engine::Image image{canvas.width, canvas.height, canvas.pixels};
     return {std::move(path),
-            engine::wrapCcz(engine::encodePvr(image, choice.format, engine::PvrVersion::V3, choice.premultiplied)),
+            engine::wrapCcz(
+                engine::encodePvr(image, choice.format, engine::PvrVersion::V3, choice.premultiplied)),
             choice.name, choice.premultiplied};
 }
 

@@ -11,10 +11,10 @@
 namespace assetgen {
 
 struct StoredTexture {
-    std::string path;             // the name it is written under
-    std::vector<uint8_t> bytes;   // its file
-    std::string pixelFormat;      // as packers name it in an atlas's metadata ("RGBA4444")
-    bool premultiplied = false;   // colour multiplied by alpha (marked in the file)
+    std::string path;            // the name it is written under
+    std::vector<uint8_t> bytes;  // its file
+    std::string pixelFormat;     // as packers name it in an atlas's metadata ("RGBA4444")
+    bool premultiplied = false;  // colour multiplied by alpha (marked in the file)
 };
 
 // A picture the game names itself: the same name, in a PNG layout that fits it (or, for a
