@@ -210,7 +210,7 @@ TEST(Image, MalformedFilesAreReported) {
         {"pvr truncated", truncatedPvr, "truncated"},
         {"pvr header truncated", std::vector<uint8_t>(pvr.begin(), pvr.begin() + 20), "header truncated"},
         {"pvr huge size", hugePvr, "picture size"},
-        {"pvr compressed format", compressedPvr, "not supported"},
+        {"pvr compressed format", compressedPvr, "GPU-compressed PVR (PVRTC 4bpp RGB)"},
         {"png cut", cutPng, "picture"},
         {"text", std::vector<uint8_t>{'h', 'e', 'l', 'l', 'o'}, "not a picture"},
     };

@@ -183,6 +183,28 @@ Image convertPixels(const FormatInfo& f, int width, int height, const uint8_t* s
     return img;
 }
 
+struct CompressedFormat {
+    uint64_t v3Code;
+    uint32_t v2Code;
+    const char* name;
+};
+
+// GPU block formats a PVR may hold; the GLES2 renderer uploads none of them.
+constexpr CompressedFormat kCompressedFormats[] = {
+    {0, 0x18, "PVRTC 2bpp RGB"}, {1, 0x18, "PVRTC 2bpp RGBA"},
+    {2, 0x19, "PVRTC 4bpp RGB"}, {3, 0x19, "PVRTC 4bpp RGBA"},
+    {4, 0, "PVRTC-II 2bpp"},     {5, 0, "PVRTC-II 4bpp"},
+    {6, 0x36, "ETC1"},           {7, 0x20, "DXT1"},
+    {9, 0x22, "DXT3"},           {11, 0x24, "DXT5"},
+    {22, 0, "ETC2 RGB"},         {23, 0, "ETC2 RGBA"},
+    {24, 0, "ETC2 RGB A1"},      {27, 0, "ASTC 4x4"},
+};
+
+std::string compressedFormatReason(const char* name) {
+    return std::string("a GPU-compressed PVR (") + name +
+           "), which the GLES2 renderer cannot upload; save it as RGBA8888, RGBA4444, RGB565 or RGBA5551";
+}
+
 bool dimensionsOk(uint32_t width, uint32_t height, std::string& why) {
     if (width == 0 || height == 0 || width > kMaxImageSide || height > kMaxImageSide ||
         uint64_t{width} * height > kMaxImagePixels) {
@@ -248,6 +270,9 @@ std::optional<Image> decodePvr3(std::span<const uint8_t> bytes, std::string& why
         why = (pixelFormat >> 32) == 0
                   ? "compressed PVR pixel format " + std::to_string(pixelFormat) + " not supported"
                   : "PVR pixel format not supported";
+        for (const auto& c : kCompressedFormats)
+            if ((pixelFormat >> 32) == 0 && c.v3Code == pixelFormat)
+                why = compressedFormatReason(c.name);
         return std::nullopt;
     }
     auto img = decodePvrPixels(*format, width, height, bytes, kPvrHeaderSize + size_t{metadataSize}, why);
@@ -272,6 +297,11 @@ std::optional<Image> decodePvr2(std::span<const uint8_t> bytes, std::string& why
             format = &f;
     if (!format) {
         why = "PVR pixel format " + std::to_string(code) + " not supported";
+        for (const auto& c : kCompressedFormats)
+            if (c.v2Code != 0 && c.v2Code == code) {
+                why = compressedFormatReason(c.name);
+                break;
+            }
         return std::nullopt;
     }
     if (headerLength < kPvrHeaderSize) {
