@@ -26,6 +26,12 @@ void writeFont(const Asset& asset, PackWriter& pack) {
         throw std::runtime_error("cannot read font " + source + " (Debian package fonts-dejavu-core)");
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     pack.write(asset.path, bytes);
+    // The variant pack also carries the font under the names the game's labels ask for, as a studio
+    // drops its own TrueType files in; the same outlines keep the labels' pictures.
+    if (pack.variants() && asset.desc->HasMember("variantNames") && (*asset.desc)["variantNames"].IsArray())
+        for (const auto& name : (*asset.desc)["variantNames"].GetArray())
+            if (name.IsString())
+                pack.write(name.GetString(), bytes);
 }
 
 }  // namespace assetgen

@@ -2,6 +2,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Canvas.h"
@@ -136,8 +137,10 @@ std::string propertiesXml(const rapidjson::Value& owner, const std::string& inde
 // inside the map holding the wall stored flipped each way Tiled flips a tile (the map's cells carry
 // the flags that turn it back), the layers in the XML and the gzip encodings, and objects with a
 // property of every type Tiled writes.
+// Working layers hold the hidden layer again in the remaining encodings.
 constexpr int kVariantMargin = 3;
 constexpr int kVariantSpacing = 2;
+constexpr const char* kSpareEncodings[] = {"csv", "base64", "base64-zlib"};
 
 // The flips a wall cell of the second tileset carries, in turn.
 constexpr uint32_t kFlipCycle[] = {
@@ -229,6 +232,7 @@ void writeVariantTileMap(const Asset& asset, PackWriter& pack) {
     std::string layersXml;
     int layerIndex = 0;
     int cell = 0;
+    std::pair<std::string, std::vector<uint32_t>> hidden;
     for (const auto& layer : desc["layers"].GetArray()) {
         std::vector<uint32_t> gids = layerTiles(layer, width, height);
         const bool visible = !layer.HasMember("visible") || layer["visible"].GetBool();
@@ -246,7 +250,16 @@ void writeVariantTileMap(const Asset& asset, PackWriter& pack) {
         layersXml += "  " +
                      (layerIndex++ % 2 == 0 ? xmlLayerData(gids) : layerData(gids, width, "base64-gzip")) +
                      "\n </layer>\n";
+        if (!visible)
+            hidden = {requireString(layer, "name"), gids};
     }
+    // An artist's map carries working layers of its own; these hold the hidden layer again in the
+    // encodings the two above do not use, read like any other and never drawn.
+    if (!hidden.second.empty())
+        for (const char* encoding : kSpareEncodings)
+            layersXml += " <layer" + attr("name", hidden.first + " (" + encoding + ")") +
+                         attr("width", width) + attr("height", height) + attr("visible", 0) + ">\n  " +
+                         layerData(hidden.second, width, encoding) + "\n </layer>\n";
 
     std::string groupsXml;
     int nextId = 1;
