@@ -1,8 +1,8 @@
 // Texture memory of each scene: the main screen and every game of the loader's table, opened as a
 // child opens it and played for a moment, with the pack the harness plays (TUFFLES_TEST_ASSETS
 // picks another, such as build/assets-variants). Counters, in bytes of the textures in the cache:
-// "stored" in the pixel layout each file keeps them in (2 bytes a pixel for RGBA4444, RGB565 and
-// RGBA5551 pages), "rgba8888" at 4 bytes a pixel.
+// "stored" in the pixel layout each file keeps them in, which is what the GLES2 renderer uploads
+// (2 bytes a pixel for RGBA4444, RGB565 and RGBA5551 pages), and "rgba8888" at 4 bytes a pixel.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -32,7 +32,7 @@ void countTextures(benchmark::State& state) {
         if (!texture)
             continue;
         const double pixels = double(texture->getPixelsWide()) * texture->getPixelsHigh();
-        stored += pixels * texture->image().storedBytesPerPixel;
+        stored += pixels * texture->image().storedBytesPerPixel();
         full += pixels * kRgba8888Bytes;
     }
     state.counters["stored_bytes"] = stored;

@@ -347,8 +347,8 @@ TEST(Image, KeepsTheBytesAPixelTakesInItsFile) {
         std::string why;
         auto back = decodeImage(wrapCcz(encodePvr(sample(), c.format)), why);
         ASSERT_TRUE(back) << why;
-        EXPECT_EQ(back->storedBytesPerPixel, c.bytes);
+        EXPECT_EQ(back->storedBytesPerPixel(), c.bytes);
     }
     std::string why;
-    EXPECT_EQ(decodeImage(encodePng(sample()), why)->storedBytesPerPixel, 4);
+    EXPECT_EQ(decodeImage(encodePng(sample()), why)->storedBytesPerPixel(), 4);
 }

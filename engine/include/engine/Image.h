@@ -9,13 +9,21 @@
 
 namespace engine {
 
+// Pixel layouts of PVR textures this decoder reads.
+enum class PvrPixelFormat { RGBA8888, BGRA8888, RGBA4444, RGBA5551, RGB565, RGB888, A8, L8, LA88 };
+
+// Bytes one pixel of the layout takes.
+int bytesPerPixel(PvrPixelFormat format);
+
 struct Image {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> rgba;  // width * height * 4 bytes
-    // Bytes one pixel takes in the layout the file stores it in (2 for a 4444 PVR): what a GPU holds
-    // when the texture is uploaded in that layout.
-    int storedBytesPerPixel = 4;
+    // The layout the file stores the pixels in (RGBA8888 for a PNG): a renderer may upload a
+    // 16-bit one as it is, holding half the memory, since the pixels lose nothing by it.
+    PvrPixelFormat storedFormat = PvrPixelFormat::RGBA8888;
+
+    int storedBytesPerPixel() const { return bytesPerPixel(storedFormat); }
 
     // Colour of one pixel as 0xRRGGBBAA (0 outside the picture).
     uint32_t pixel(int x, int y) const;
@@ -34,9 +42,6 @@ std::optional<Image> decodeImage(std::span<const uint8_t> bytes, std::string& wh
 
 // PNG encoding, for generated content and screenshots.
 std::vector<uint8_t> encodePng(const Image& image);
-
-// Pixel layouts of PVR textures this decoder reads.
-enum class PvrPixelFormat { RGBA8888, BGRA8888, RGBA4444, RGBA5551, RGB565, RGB888, A8, L8, LA88 };
 
 // Builds PVR textures and their CCZ wrapping, for generated content and tests.
 enum class PvrVersion { V2, V3 };

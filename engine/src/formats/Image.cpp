@@ -227,7 +227,7 @@ std::optional<Image> decodePvrPixels(const FormatInfo& f, uint32_t width, uint32
     }
     Image img =
         convertPixels(f, static_cast<int>(width), static_cast<int>(height), bytes.data() + dataOffset);
-    img.storedBytesPerPixel = f.bytesPerPixel;
+    img.storedFormat = f.format;
     return img;
 }
 
@@ -443,6 +443,10 @@ std::optional<Image> decodePng(std::span<const uint8_t> bytes, std::string& why)
 }
 
 }  // namespace
+
+int bytesPerPixel(PvrPixelFormat format) {
+    return infoFor(format).bytesPerPixel;
+}
 
 uint32_t Image::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height)
