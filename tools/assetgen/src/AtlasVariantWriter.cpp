@@ -63,6 +63,17 @@ Canvas crop(const Canvas& c, const Box& b) {
     return out;
 }
 
+Canvas mirroredLeftToRight(const Canvas& c) {
+    Canvas out(c.width, c.height);
+    for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x) {
+            const uint8_t* from = &c.pixels[(static_cast<size_t>(y) * c.width + x) * 4];
+            std::copy(from, from + 4,
+                      &out.pixels[(static_cast<size_t>(y) * c.width + (c.width - 1 - x)) * 4]);
+        }
+    return out;
+}
+
 // Turned a quarter clockwise, as packers store a rotated frame.
 Canvas turnedClockwise(const Canvas& c) {
     Canvas out(c.height, c.width);
@@ -97,7 +108,9 @@ void writeVariantAtlasFiles(const std::string& plistPath, const std::string& tex
     std::vector<FrameSpec> blocks;
     for (size_t i = 0; i < frames.size(); ++i) {
         const FrameSpec& f = frames[i];
-        const Canvas picture = paintPlaceholder(f.size.w, f.size.h, f.name, f.label, f.openTop);
+        Canvas picture = paintPlaceholder(f.size.w, f.size.h, f.name, f.label, f.openTop);
+        if (f.mirrored)
+            picture = mirroredLeftToRight(picture);
         StoredFrame s{paintedBox(picture), mayRotate && i % 2 == 0, Canvas(0, 0), extrude};
         s.block = extrudeEdges(
             crop(picture, s.trim), extrude,
