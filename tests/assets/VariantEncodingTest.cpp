@@ -4,7 +4,12 @@
 
 #include "Canvas.h"
 #include "PngLayouts.h"
+#include "engine/FileUtils.h"
 #include "engine/Image.h"
+#include "engine/ParticleConfig.h"
+#include "engine/ParticleSystem.h"
+#include "engine/Random.h"
+#include "engine/Renderer.h"
 
 namespace {
 
@@ -59,6 +64,54 @@ TEST(VariantEncoding, ExtrusionRepeatsEdgesOnlyOnTheChosenSides) {
     for (int x = 0; x < 4; ++x) EXPECT_EQ(alphaAt(x, 0), 0) << "top row stays clear at " << x;
     for (int y = 1; y < 4; ++y)
         for (int x = 0; x < 4; ++x) EXPECT_EQ(alphaAt(x, y), 255) << x << "," << y;
+}
+
+// Where every particle stands, frame by frame, for one config from one random seed.
+struct Positions : engine::Renderer {
+    std::vector<float> xy;
+    void drawQuads(engine::Texture2D*, engine::BlendFunc, const engine::Quad* quads, size_t count) override {
+        for (size_t i = 0; i < count; ++i) {
+            xy.push_back((quads[i].bl.x + quads[i].tr.x) / 2);
+            xy.push_back((quads[i].bl.y + quads[i].tr.y) / 2);
+        }
+    }
+};
+
+constexpr uint32_t kParticleSeed = 99;
+constexpr int kParticleFrames = 90;
+constexpr float kParticleFrame = 1.f / 60.f;
+
+std::vector<float> particlePath(const std::string& pack, const std::string& file,
+                                engine::ParticleConfig::EmitterType& type) {
+    engine::FileUtils::instance().setSearchPaths({pack});
+    auto config = engine::loadParticleConfig(file);
+    EXPECT_TRUE(config) << pack;
+    if (!config)
+        return {};
+    type = config->emitterType;
+    engine::Random::instance().seed(kParticleSeed);
+    auto system = engine::ParticleSystem::createWithConfig(*config, file);
+    Positions positions;
+    for (int i = 0; i < kParticleFrames; ++i) {
+        system->update(kParticleFrame);
+        system->visit(positions, engine::AffineTransform::identity(), 255);
+    }
+    return positions.xy;
+}
+
+// The variant pack's radial twin of the maze's burst sends out the same particles as the
+// default pack's gravity emitter, frame for frame.
+TEST(VariantEncoding, TheRadialTwinDrawsTheGravityEmittersParticles) {
+    constexpr const char* kBurst = "iPad/MazeLayer/image/mazepomby.plist";
+    auto gravity = engine::ParticleConfig::EmitterType::Radial, radial = gravity;
+    const auto expected = particlePath(TUFFLES_ASSET_DIR, kBurst, gravity);
+    const auto actual = particlePath(TUFFLES_VARIANT_ASSET_DIR, kBurst, radial);
+    EXPECT_EQ(gravity, engine::ParticleConfig::EmitterType::Gravity);
+    EXPECT_EQ(radial, engine::ParticleConfig::EmitterType::Radial);
+    ASSERT_EQ(expected.size(), actual.size());
+    ASSERT_FALSE(expected.empty());
+    for (size_t i = 0; i < expected.size(); ++i) ASSERT_NEAR(expected[i], actual[i], 0.01f) << i;
+    engine::FileUtils::instance().setSearchPaths({});
 }
 
 }  // namespace

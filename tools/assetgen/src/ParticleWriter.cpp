@@ -72,6 +72,44 @@ const RealDefault kRealDefaults[] = {
     {"tangentialAcceleration", 0},
 };
 
+constexpr int kRadialEmitter = 1;
+constexpr double kHalfTurnDegrees = 180;
+
+double numberIn(const rapidjson::Value& plist, const char* key) {
+    return plist.HasMember(key) && plist[key].IsNumber() ? plist[key].GetDouble() : 0;
+}
+
+// A gravity emitter with no forces, one source point and fixed speed and life sends each particle straight
+// out at a steady pace; the radial emitter that grows its radius from 0 to speed × life along the opposite
+// angle draws the same particles, using as many random numbers. Nothing else has such a twin.
+bool hasRadialTwin(const rapidjson::Value& plist) {
+    for (const char* key : {"gravityx", "gravityy", "speedVariance", "particleLifespanVariance",
+                            "radialAcceleration", "radialAccelVariance", "tangentialAcceleration",
+                            "tangentialAccelVariance", "sourcePositionVariancex", "sourcePositionVariancey"})
+        if (numberIn(plist, key) != 0)
+            return false;
+    return true;
+}
+
+void makeRadial(rapidjson::Document& plist) {
+    auto& alloc = plist.GetAllocator();
+    auto set = [&](const char* key, double value) {
+        if (plist.HasMember(key))
+            plist[key] = value;
+        else
+            plist.AddMember(rapidjson::StringRef(key), value, alloc);
+    };
+    const double reach = numberIn(plist, "speed") * numberIn(plist, "particleLifespan");
+    plist["emitterType"] = kRadialEmitter;
+    set("angle", numberIn(plist, "angle") + kHalfTurnDegrees);
+    set("maxRadius", 0);
+    set("maxRadiusVariance", 0);
+    set("minRadius", reach);
+    set("minRadiusVariance", 0);
+    set("rotatePerSecond", 0);
+    set("rotatePerSecondVariance", 0);
+}
+
 }  // namespace
 
 // The particle-designer property list. Its texture is written beside it and also embedded as
@@ -123,6 +161,8 @@ void writeParticle(const Asset& asset, PackWriter& pack) {
             }
         }
     }
+    if (pack.variants() && hasRadialTwin(plist))
+        makeRadial(plist);
     pack.write(texturePath, png);
     pack.write(asset.path, plistXml(plist));
 }
