@@ -1,11 +1,13 @@
-// Texture memory of each scene: the main screen and every game of the loader's table, opened as a
-// child opens it and played for a moment, with the pack the harness plays (TUFFLES_TEST_ASSETS
-// picks another, such as build/assets-variants). Counters, in bytes of the textures in the cache:
-// "stored" in the pixel layout each file keeps them in, which is what the GLES2 renderer uploads
-// (2 bytes a pixel for RGBA4444, RGB565 and RGBA5551 pages), and "rgba8888" at 4 bytes a pixel.
+// Texture memory of each scene: the main screen, every game of the loader's table, the maze and
+// the castle, opened through the loading scene as a child opens them and played for a moment, with the pack
+// the harness plays (TUFFLES_TEST_ASSETS picks another, such as build/assets-variants). Counters, in bytes of
+// the textures in the cache: "stored" in the pixel layout each file keeps them in, which is what the GLES2
+// renderer uploads (2 bytes a pixel for RGBA4444, RGB565 and RGBA5551 pages), and "rgba8888" at 4 bytes a
+// pixel.
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <utility>
 
 #include "GameTable.h"
 #include "Harness.h"
@@ -40,7 +42,7 @@ void countTextures(benchmark::State& state) {
     state.counters["textures"] = double(cache.size());
 }
 
-void BM_TextureMemory(benchmark::State& state, int64_t gameId) {
+void BM_TextureMemory(benchmark::State& state, TargetScenes target, int64_t gameId) {
     for (auto _ : state) {
         tuffles::testing::Harness h;
         WallClock::set(kFixedClock);
@@ -50,7 +52,7 @@ void BM_TextureMemory(benchmark::State& state, int64_t gameId) {
         h.advance(kSettleSeconds);
         if (gameId != kMainScreen) {
             Director::getInstance()->replaceScene(
-                LoadingLayer::initWithTargetLayer(AnimalGameScene, static_cast<int>(gameId)));
+                LoadingLayer::initWithTargetLayer(target, static_cast<int>(gameId)));
             h.advance(kSettleSeconds);
         }
         countTextures(state);
@@ -61,12 +63,17 @@ void BM_TextureMemory(benchmark::State& state, int64_t gameId) {
 
 const bool kRegistered = [] {
     benchmark::RegisterBenchmark("TextureMemory/main", [](benchmark::State& state) {
-        BM_TextureMemory(state, kMainScreen);
+        BM_TextureMemory(state, AnimalGameScene, kMainScreen);
     })->Iterations(1);
+    for (const auto& [name, target] : {std::pair{"maze", MazeScene}, std::pair{"castle", CastleScene}})
+        benchmark::RegisterBenchmark(
+            (std::string("TextureMemory/") + name).c_str(),
+            [target = target](benchmark::State& state) { BM_TextureMemory(state, target, 0); })
+            ->Iterations(1);
     for (const AnimalGame& game : animalGames())
         benchmark::RegisterBenchmark(
             ("TextureMemory/" + std::string(game.eventName)).c_str(),
-            [id = toInt(game.id)](benchmark::State& state) { BM_TextureMemory(state, id); })
+            [id = toInt(game.id)](benchmark::State& state) { BM_TextureMemory(state, AnimalGameScene, id); })
             ->Iterations(1);
     return true;
 }();
