@@ -136,7 +136,8 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistFile, con
         }
     }
     if (format < 0 || format > 3) {
-        reportMissing(plistFile, "unsupported atlas format " + std::to_string(format));
+        reportMissing(plistFile,
+                      "atlas format " + std::to_string(format) + " is not supported (formats 0-3 are read)");
         return false;
     }
     if (textureName.empty()) {

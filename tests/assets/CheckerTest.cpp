@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Codec.h"
 #include "engine/Image.h"
 
 namespace fs = std::filesystem;
@@ -105,6 +106,71 @@ TEST_F(PackCopy, EachRemovedFileIsNamedAsMissing) {
         EXPECT_NE(run.output.find(std::string(relative) + ": missing"), std::string::npos) << run.output;
         EXPECT_EQ(run.output.find(": malformed"), std::string::npos) << run.output;
         writeFile(file(relative), saved);
+    }
+    EXPECT_EQ(check(dir_).exitCode, 0);
+}
+
+TEST(Checker, TheVariantPackPasses) {
+    const ToolRun run = check(TUFFLES_VARIANT_ASSET_DIR);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output, "");
+}
+
+// A PVR whose pixels are in a GPU block format (PVRTC 4bpp RGBA), as a packer writes it for iOS.
+std::string compressedGpuPvr() {
+    engine::Image image{4, 4, std::vector<uint8_t>(4 * 4 * 4, 255)};
+    auto pvr = engine::encodePvr(image, engine::PvrPixelFormat::RGBA8888);
+    std::fill(pvr.begin() + 8, pvr.begin() + 16, 0);
+    pvr[8] = 3;
+    const auto ccz = engine::wrapCcz(pvr);
+    return {ccz.begin(), ccz.end()};
+}
+
+// The particle file with its embedded texture saved as TIFF, as older designers wrote it.
+void embedTiff(const fs::path& plist) {
+    const std::string tiff = std::string("II*\0", 4) + std::string(60, '\0');
+    const auto gz = engine::deflateBytes(
+        std::span(reinterpret_cast<const uint8_t*>(tiff.data()), tiff.size()), engine::DeflateWrapper::Gzip);
+    std::string text = readFile(plist);
+    const auto key = text.find("<key>textureImageData</key>");
+    ASSERT_NE(key, std::string::npos);
+    const auto open = text.find("<string>", key) + std::string("<string>").size();
+    text.replace(open, text.find("</string>", open) - open, engine::base64Encode(gz));
+    writeFile(plist, text);
+}
+
+TEST_F(PackCopy, EachUnsupportedVariantIsNamed) {
+    struct Case {
+        const char* file;
+        std::function<void(const fs::path&)> make;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"iPad/Tuffle/lion/image/s33lionImgOne.plist",
+         [](const fs::path& f) { replaceIn(f, "<integer>2</integer>", "<integer>4</integer>"); },
+         "atlas format 4"},
+        {"iPad/PublicLayer/image/WinLayer.pvr.ccz",
+         [](const fs::path& f) { writeFile(f, compressedGpuPvr()); }, "GPU-compressed PVR (PVRTC 4bpp RGBA)"},
+        {"iPad/MazeLayer/image/TileMap.tmx",
+         [](const fs::path& f) { replaceIn(f, "orientation=\"orthogonal\"", "orientation=\"isometric\""); },
+         "an isometric map"},
+        {"iPad/MazeLayer/image/TileMap.tmx",
+         [](const fs::path& f) { replaceIn(f, "renderorder=", "infinite=\"1\" renderorder="); },
+         "an infinite map"},
+        {"iPad/PublicLayer/image/shopwin.plist", embedTiff, "TIFF picture"},
+        {"main/TM_R123.ExportJson",
+         [](const fs::path& f) { writeFile(f, R"({"frameRate": 24, "name": "TM_R123", "armature": []})"); },
+         "a DragonBones export"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string saved = readFile(file(c.file));
+        c.make(file(c.file));
+        const ToolRun run = check(dir_);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.output.find(std::string(c.file) + ": malformed: "), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find(c.named), std::string::npos) << run.output;
+        writeFile(file(c.file), saved);
     }
     EXPECT_EQ(check(dir_).exitCode, 0);
 }

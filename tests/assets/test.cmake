@@ -1,7 +1,8 @@
 # The asset tests run the real generator and checker on the pack the build generated.
 target_link_libraries(${TEST_TARGET} PRIVATE tuffles_assetkit)
-add_dependencies(${TEST_TARGET} assets tuffles-assets tuffles-assetgen)
+add_dependencies(${TEST_TARGET} assets assets-variants tuffles-assets tuffles-assetgen)
 target_compile_definitions(${TEST_TARGET} PRIVATE
+  TUFFLES_VARIANT_ASSET_DIR="${TUFFLES_VARIANT_ASSET_DIR}"
   TUFFLES_MANIFEST_DIR="${PROJECT_SOURCE_DIR}/assets/manifest"
   TUFFLES_CHECKER="$<TARGET_FILE:tuffles-assets>"
   TUFFLES_GENERATOR="$<TARGET_FILE:tuffles-assetgen>"

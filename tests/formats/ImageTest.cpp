@@ -210,7 +210,7 @@ TEST(Image, MalformedFilesAreReported) {
         {"pvr truncated", truncatedPvr, "truncated"},
         {"pvr header truncated", std::vector<uint8_t>(pvr.begin(), pvr.begin() + 20), "header truncated"},
         {"pvr huge size", hugePvr, "picture size"},
-        {"pvr compressed format", compressedPvr, "not supported"},
+        {"pvr compressed format", compressedPvr, "GPU-compressed PVR (PVRTC 4bpp RGB)"},
         {"png cut", cutPng, "picture"},
         {"text", std::vector<uint8_t>{'h', 'e', 'l', 'l', 'o'}, "not a picture"},
     };
@@ -322,3 +322,33 @@ TEST(Image, MissingFileIsReported) {
 }
 
 }  // namespace
+
+// A packer's premultiplied output is marked in the PVR v3 header; decoding divides alpha out again,
+// so the texture draws with the same blend as any other. Opaque and clear pixels come back exact.
+TEST(Image, PremultipliedPvrDecodesToStraightAlpha) {
+    Image img;
+    img.width = 3;
+    img.height = 1;
+    img.rgba = {200, 100, 50, 255, 0, 0, 0, 0, 200, 100, 50, 128};
+    std::string why;
+    auto back = decodeImage(wrapCcz(encodePvr(img, PvrPixelFormat::RGBA8888, PvrVersion::V3, true)), why);
+    ASSERT_TRUE(back) << why;
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(back->rgba[i], img.rgba[i]) << i;
+    for (int i = 8; i < 12; ++i) EXPECT_NEAR(back->rgba[i], img.rgba[i], 1) << i;
+}
+
+TEST(Image, KeepsTheBytesAPixelTakesInItsFile) {
+    const struct {
+        PvrPixelFormat format;
+        int bytes;
+    } cases[] = {{PvrPixelFormat::RGBA8888, 4}, {PvrPixelFormat::RGBA4444, 2}, {PvrPixelFormat::RGB565, 2},
+                 {PvrPixelFormat::RGBA5551, 2}, {PvrPixelFormat::RGB888, 3},   {PvrPixelFormat::A8, 1}};
+    for (const auto& c : cases) {
+        std::string why;
+        auto back = decodeImage(wrapCcz(encodePvr(sample(), c.format)), why);
+        ASSERT_TRUE(back) << why;
+        EXPECT_EQ(back->storedBytesPerPixel(), c.bytes);
+    }
+    std::string why;
+    EXPECT_EQ(decodeImage(encodePng(sample()), why)->storedBytesPerPixel(), 4);
+}

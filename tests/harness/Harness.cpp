@@ -58,10 +58,15 @@ void resetEngine() {
 
 }  // namespace
 
+const char* testAssetDir() {
+    const char* chosen = std::getenv("TUFFLES_TEST_ASSETS");
+    return chosen && *chosen ? chosen : TUFFLES_ASSET_DIR;
+}
+
 Harness::Harness(std::vector<std::string> extraSearchPaths) {
     resetEngine();
     engine::setLogEcho(std::getenv("TUFFLES_TEST_LOG") != nullptr);
-    std::vector<std::string> paths{TUFFLES_ASSET_DIR};
+    std::vector<std::string> paths{testAssetDir()};
     paths.insert(paths.end(), extraSearchPaths.begin(), extraSearchPaths.end());
     engine::FileUtils::instance().setSearchPaths(paths);
     engine::FileUtils::instance().setWritablePath(writable_.path());

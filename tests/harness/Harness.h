@@ -38,6 +38,10 @@ class TempDir {
     std::string path_;
 };
 
+// The asset pack the tests play: $TUFFLES_TEST_ASSETS when set (the variant pack, say), else the
+// pack the build generated.
+const char* testAssetDir();
+
 class Harness {
   public:
     // Search paths: the generated asset pack, then any extra folders.

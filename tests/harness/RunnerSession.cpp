@@ -103,8 +103,9 @@ std::optional<SeenNode> parseTree(const rapidjson::Value& root) {
 RunnerSession::RunnerSession(std::vector<std::string> extraArgs) {
     // A runner that died must fail the test, not kill it through a write to a closed pipe.
     signal(SIGPIPE, SIG_IGN);
-    std::vector<std::string> args{TUFFLES_BIN, "--headless", "--script",   "-",
-                                  "--trace",   "-",          "--writable", dir_.path() + "/writable"};
+    std::vector<std::string> args{TUFFLES_BIN, "--headless",  "--script",   "-",
+                                  "--trace",   "-",           "--writable", dir_.path() + "/writable",
+                                  "--assets",  testAssetDir()};
     if (std::find(extraArgs.begin(), extraArgs.end(), "--catalogue-url") == extraArgs.end())
         args.push_back("--offline");
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());

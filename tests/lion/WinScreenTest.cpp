@@ -4,6 +4,7 @@
 #include "SKWinLayer.h"
 #include "engine/Director.h"
 #include "engine/ParticleSystem.h"
+#include "engine/Plist.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 
@@ -11,6 +12,14 @@ using namespace engine;
 using namespace liontest;
 
 namespace {
+
+// The page an atlas's plist names beside it (a pack may store it as ".pvr.ccz").
+std::string pageOf(const std::string& plist) {
+    auto root = loadPlist(plist);
+    const PlistValue* meta = root ? root->find("metadata") : nullptr;
+    const std::string name = meta ? meta->stringFor("textureFileName") : std::string();
+    return plist.substr(0, plist.rfind('/') + 1) + name;
+}
 
 class WinScreen : public LionPlay {
   protected:
@@ -178,12 +187,13 @@ TEST_F(WinScreen, LeavingUnloadsTheGameAndWinAtlasesAndDropsTheirTextures) {
     EXPECT_TRUE(frames.isAtlasLoaded("iPad/Tuffle/lion/image/s33lionImgThree.plist"));
     EXPECT_TRUE(frames.isAtlasLoaded("iPad/PublicLayer/image/s13winlionimg.plist"));
     auto& textures = TextureCache::instance();
-    for (const char* gone :
-         {"iPad/Tuffle/lion/image/s33lionImgOne.png", "iPad/Tuffle/lion/image/s33lionImgTwo.png",
-          "iPad/Tuffle/lion/image/s33bg.png", "iPad/PublicLayer/image/WinLayer.pvr.ccz",
-          "iPad/PublicLayer/image/niou_0001.png"})
+    for (const std::string& gone : {pageOf("iPad/Tuffle/lion/image/s33lionImgOne.plist"),
+                                    pageOf("iPad/Tuffle/lion/image/s33lionImgTwo.plist"),
+                                    std::string("iPad/Tuffle/lion/image/s33bg.png"),
+                                    std::string("iPad/PublicLayer/image/WinLayer.pvr.ccz"),
+                                    std::string("iPad/PublicLayer/image/niou_0001.png")})
         EXPECT_EQ(textures.textureForKey(gone), nullptr) << gone;
-    EXPECT_NE(textures.textureForKey("iPad/Tuffle/lion/image/s33lionImgThree.png"), nullptr);
+    EXPECT_NE(textures.textureForKey(pageOf("iPad/Tuffle/lion/image/s33lionImgThree.plist")), nullptr);
 }
 
 TEST_F(WinScreen, TheBackButtonStillLeadsHomeAfterTheWin) {

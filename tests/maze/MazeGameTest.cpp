@@ -419,7 +419,7 @@ class MazeWinListWithWildTags : public MazePlay {
 <dict><key>tag</key><integer>2147483000</integer><key>y</key><real>384</real><key>name</key><string>winRay1.png</string></dict>
 <dict><key>tag</key><integer>107</integer><key>y</key><real>384</real><key>name</key><string>winlion1.png</string></dict>
 </array></dict></plist>)");
-        FileUtils::instance().setSearchPaths({fixture.path(), TUFFLES_ASSET_DIR});
+        FileUtils::instance().setSearchPaths({fixture.path(), tuffles::testing::testAssetDir()});
         openMaze();
     }
     // Only the damaged list may be reported missing.

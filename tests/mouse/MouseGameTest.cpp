@@ -373,7 +373,7 @@ class MouseWithoutAcorns : public MousePlay {
         PlistValue stripped = *atlas;
         stripped.set("frames", frames);
         fixture.write(kAtlas, writePlist(stripped));
-        FileUtils::instance().setSearchPaths({fixture.path(), TUFFLES_ASSET_DIR});
+        FileUtils::instance().setSearchPaths({fixture.path(), tuffles::testing::testAssetDir()});
         MousePlay::SetUp();
     }
     void TearDown() override {

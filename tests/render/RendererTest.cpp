@@ -118,5 +118,31 @@ TEST_F(Renderer, RecreatedContextGetsShadersAndTexturesAgain) {
     gl_->makeCurrent();
 }
 
+// A page stored as RGBA4444, RGBA5551 or RGB565 goes up to GL in that layout and draws the colours
+// its file holds, channel by channel.
+TEST_F(Renderer, SixteenBitPagesDrawTheirOwnColours) {
+    const struct {
+        PvrPixelFormat format;
+        Color4B colour;  // representable in the layout
+    } cases[] = {{PvrPixelFormat::RGBA4444, {0x88, 0x44, 0xCC, 255}},
+                 {PvrPixelFormat::RGBA5551, {0x84, 0x42, 0xCE, 255}},
+                 {PvrPixelFormat::RGB565, {0x84, 0x41, 0xCE, 255}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.format));
+        std::string why;
+        auto image = decodeImage(wrapCcz(encodePvr(solidImage(32, 32, c.colour), c.format)), why);
+        ASSERT_TRUE(image) << why;
+        ASSERT_EQ(image->storedFormat, c.format);
+        auto texture = Texture2D::createWithImage(std::move(*image), "sixteen");
+        Scene* scene = startScene();
+        auto sprite = Sprite::createWithTexture(texture.get());
+        sprite->setPosition(640, 384);
+        scene->addChild(sprite);
+        drawFrame();
+        EXPECT_TRUE(colorNear(at(640, 384), c.colour, 2));
+        scene->removeAllChildren();
+    }
+}
+
 }  // namespace
 }  // namespace tuffles::testing

@@ -226,7 +226,10 @@ class OverlappingBottles : public WormPlay {
         frames.set(kWideBottle, wide);
         atlas.set("frames", frames);
         fixture.write(kAtlas, writePlist(atlas));
-        std::string page = "iPad/Tuffle/worm/image/s42wormImg.png";
+        // The page beside the plist, under the name the plist gives it.
+        const PlistValue* meta = atlas.find("metadata");
+        ASSERT_TRUE(meta);
+        std::string page = "iPad/Tuffle/worm/image/" + meta->stringFor("textureFileName");
         auto bytes = FileUtils::instance().readFile(page);
         ASSERT_TRUE(bytes);
         fixture.write(page, std::string(bytes->begin(), bytes->end()));

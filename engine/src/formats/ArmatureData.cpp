@@ -33,7 +33,10 @@ class ArmatureReader {
         file.contentScale = real(doc, "content_scale", 1);
         const Value* armatures = json::member(doc, "armature_data");
         if (!armatures)
-            return fail("no armature_data");
+            return fail(json::member(doc, "armature") && json::member(doc, "frameRate")
+                            ? "a DragonBones export (\"armature\", \"frameRate\"): only the Cocos Studio "
+                              "export (\"armature_data\") is read"
+                            : "no armature_data");
         if (!forEachObject(*armatures, "armature_data", [&](const Value& a) { return armature(a, file); }))
             return std::nullopt;
         if (const Value* animations = json::member(doc, "animation_data")) {

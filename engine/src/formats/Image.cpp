@@ -2,6 +2,7 @@
 
 #include <spng.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -38,6 +39,7 @@ constexpr uint32_t kPvr3Magic = 0x03525650;  // "PVR\3" read little-endian
 constexpr uint32_t kPvr2Tag = 0x21525650;    // "PVR!"
 constexpr size_t kPvr2TagOffset = 44;
 constexpr uint32_t kPvr2FormatMask = 0xFF;
+constexpr uint32_t kPvr3Premultiplied = 0x02;
 
 struct FormatInfo {
     PvrPixelFormat format;
@@ -181,6 +183,28 @@ Image convertPixels(const FormatInfo& f, int width, int height, const uint8_t* s
     return img;
 }
 
+struct CompressedFormat {
+    uint64_t v3Code;
+    uint32_t v2Code;
+    const char* name;
+};
+
+// GPU block formats a PVR may hold; the GLES2 renderer uploads none of them.
+constexpr CompressedFormat kCompressedFormats[] = {
+    {0, 0x18, "PVRTC 2bpp RGB"}, {1, 0x18, "PVRTC 2bpp RGBA"},
+    {2, 0x19, "PVRTC 4bpp RGB"}, {3, 0x19, "PVRTC 4bpp RGBA"},
+    {4, 0, "PVRTC-II 2bpp"},     {5, 0, "PVRTC-II 4bpp"},
+    {6, 0x36, "ETC1"},           {7, 0x20, "DXT1"},
+    {9, 0x22, "DXT3"},           {11, 0x24, "DXT5"},
+    {22, 0, "ETC2 RGB"},         {23, 0, "ETC2 RGBA"},
+    {24, 0, "ETC2 RGB A1"},      {27, 0, "ASTC 4x4"},
+};
+
+std::string compressedFormatReason(const char* name) {
+    return std::string("a GPU-compressed PVR (") + name +
+           "), which the GLES2 renderer cannot upload; save it as RGBA8888, RGBA4444, RGB565 or RGBA5551";
+}
+
 bool dimensionsOk(uint32_t width, uint32_t height, std::string& why) {
     if (width == 0 || height == 0 || width > kMaxImageSide || height > kMaxImageSide ||
         uint64_t{width} * height > kMaxImagePixels) {
@@ -201,7 +225,30 @@ std::optional<Image> decodePvrPixels(const FormatInfo& f, uint32_t width, uint32
               std::to_string(need) + " bytes)";
         return std::nullopt;
     }
-    return convertPixels(f, static_cast<int>(width), static_cast<int>(height), bytes.data() + dataOffset);
+    Image img =
+        convertPixels(f, static_cast<int>(width), static_cast<int>(height), bytes.data() + dataOffset);
+    img.storedFormat = f.format;
+    return img;
+}
+
+// Colour stored multiplied by alpha is divided out, so every texture is drawn with one blend.
+void unpremultiply(Image& image) {
+    for (size_t i = 0; i + 3 < image.rgba.size(); i += 4) {
+        const uint32_t alpha = image.rgba[i + 3];
+        if (alpha == 0 || alpha == 255)
+            continue;
+        for (size_t c = i; c < i + 3; ++c)
+            image.rgba[c] =
+                static_cast<uint8_t>(std::min<uint32_t>(255, (image.rgba[c] * 255u + alpha / 2) / alpha));
+    }
+}
+
+void premultiply(Image& image) {
+    for (size_t i = 0; i + 3 < image.rgba.size(); i += 4) {
+        const uint32_t alpha = image.rgba[i + 3];
+        for (size_t c = i; c < i + 3; ++c)
+            image.rgba[c] = static_cast<uint8_t>((image.rgba[c] * alpha + 127) / 255);
+    }
 }
 
 std::optional<Image> decodePvr3(std::span<const uint8_t> bytes, std::string& why) {
@@ -210,6 +257,7 @@ std::optional<Image> decodePvr3(std::span<const uint8_t> bytes, std::string& why
         return std::nullopt;
     }
     const uint8_t* h = bytes.data();
+    const uint32_t flags = readLe32(h + 4);
     uint64_t pixelFormat = readLe64(h + 8);
     uint32_t height = readLe32(h + 24);
     uint32_t width = readLe32(h + 28);
@@ -222,9 +270,15 @@ std::optional<Image> decodePvr3(std::span<const uint8_t> bytes, std::string& why
         why = (pixelFormat >> 32) == 0
                   ? "compressed PVR pixel format " + std::to_string(pixelFormat) + " not supported"
                   : "PVR pixel format not supported";
+        for (const auto& c : kCompressedFormats)
+            if ((pixelFormat >> 32) == 0 && c.v3Code == pixelFormat)
+                why = compressedFormatReason(c.name);
         return std::nullopt;
     }
-    return decodePvrPixels(*format, width, height, bytes, kPvrHeaderSize + size_t{metadataSize}, why);
+    auto img = decodePvrPixels(*format, width, height, bytes, kPvrHeaderSize + size_t{metadataSize}, why);
+    if (img && (flags & kPvr3Premultiplied))
+        unpremultiply(*img);
+    return img;
 }
 
 std::optional<Image> decodePvr2(std::span<const uint8_t> bytes, std::string& why) {
@@ -243,6 +297,11 @@ std::optional<Image> decodePvr2(std::span<const uint8_t> bytes, std::string& why
             format = &f;
     if (!format) {
         why = "PVR pixel format " + std::to_string(code) + " not supported";
+        for (const auto& c : kCompressedFormats)
+            if (c.v2Code != 0 && c.v2Code == code) {
+                why = compressedFormatReason(c.name);
+                break;
+            }
         return std::nullopt;
     }
     if (headerLength < kPvrHeaderSize) {
@@ -385,6 +444,10 @@ std::optional<Image> decodePng(std::span<const uint8_t> bytes, std::string& why)
 
 }  // namespace
 
+int bytesPerPixel(PvrPixelFormat format) {
+    return infoFor(format).bytesPerPixel;
+}
+
 uint32_t Image::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height)
         return 0;
@@ -450,13 +513,17 @@ std::vector<uint8_t> encodePng(const Image& image) {
     return out;
 }
 
-std::vector<uint8_t> encodePvr(const Image& image, PvrPixelFormat format, PvrVersion version) {
+std::vector<uint8_t> encodePvr(const Image& source, PvrPixelFormat format, PvrVersion version,
+                               bool premultiplied) {
+    Image image = source;
+    if (premultiplied)
+        premultiply(image);
     const FormatInfo& f = infoFor(format);
     const size_t count = static_cast<size_t>(image.width) * image.height;
     std::vector<uint8_t> out;
     if (version == PvrVersion::V3) {
         putLe32(out, kPvr3Magic);
-        putLe32(out, 0);  // flags
+        putLe32(out, premultiplied ? kPvr3Premultiplied : 0);
         putLe64(out, v3Code(f));
         putLe32(out, 0);  // linear RGB colour space
         putLe32(out, 0);  // unsigned normalised bytes

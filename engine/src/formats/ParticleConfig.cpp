@@ -28,6 +28,12 @@ std::optional<Image> embeddedImage(const std::string& text, std::string& why) {
     } else {
         bytes = std::move(*raw);
     }
+    // Older designers embedded TIFF; say so rather than call it no picture.
+    if (bytes.size() >= 4 && ((bytes[0] == 'I' && bytes[1] == 'I' && bytes[2] == 42 && bytes[3] == 0) ||
+                              (bytes[0] == 'M' && bytes[1] == 'M' && bytes[2] == 0 && bytes[3] == 42))) {
+        why = "the embedded texture is a TIFF picture; PNG and PVR are read";
+        return std::nullopt;
+    }
     return decodeImage(bytes, why);
 }
 

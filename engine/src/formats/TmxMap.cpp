@@ -67,9 +67,10 @@ class TmxReader {
         map.folder = folderOf(fileName_);
         map.orientation = mapNode.attribute("orientation").as_string("orthogonal");
         if (map.orientation != "orthogonal")
-            return fail("orientation \"" + map.orientation + "\" not supported");
+            return fail("an " + map.orientation + " map (orientation \"" + map.orientation +
+                        "\"): only orthogonal maps are read");
         if (mapNode.attribute("infinite").as_int(0) != 0)
-            return fail("infinite maps are not supported");
+            return fail("an infinite map (infinite=\"1\", data in chunks): only fixed-size maps are read");
         map.width = mapNode.attribute("width").as_int(0);
         map.height = mapNode.attribute("height").as_int(0);
         map.tileWidth = mapNode.attribute("tilewidth").as_int(0);

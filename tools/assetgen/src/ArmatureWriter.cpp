@@ -2,6 +2,7 @@
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
@@ -24,14 +25,23 @@ rapidjson::Value text(const std::string& s, Alloc& alloc) {
 }
 
 // The transform members every bone, skin and key frame carries: position, scale, skew (radians).
-void addTransform(rapidjson::Value& node, double x, double y, double skew, Alloc& alloc) {
+void addTransform(rapidjson::Value& node, double x, double y, double skew, Alloc& alloc, double scaleX = 1,
+                  double scaleY = 1) {
     node.AddMember("x", x, alloc);
     node.AddMember("y", y, alloc);
-    node.AddMember("cX", 1.0, alloc);
-    node.AddMember("cY", 1.0, alloc);
+    node.AddMember("cX", scaleX, alloc);
+    node.AddMember("cY", scaleY, alloc);
     node.AddMember("kX", skew, alloc);
     node.AddMember("kY", skew, alloc);
 }
+
+// How the variant pack poses a bone the way an animator leaves it: scaled, turned or flipped in
+// the bone, and the opposite in its display's skin, so the picture stands as in the default pack.
+// Only bones without children take one, so no child moves with it.
+enum class Pose { Plain, Scaled, Turned, Flipped };
+constexpr Pose kLeafPoses[] = {Pose::Scaled, Pose::Turned, Pose::Flipped};
+constexpr double kBoneScale = 2.0;  // a power of two, so the skin's inverse cancels it exactly
+constexpr double kBoneTurn = 0.5;   // radians
 
 struct Bone {
     std::string name;
@@ -39,7 +49,23 @@ struct Bone {
     std::string display;
     double x = 0;
     double y = 0;
+    Pose pose = Pose::Plain;
 };
+
+// The variant poses, spread over the bones that parent no other, across the pack's armatures.
+void poseLeaves(std::vector<Bone>& bones, std::vector<FrameSpec>& frames, PackWriter& pack) {
+    for (size_t i = 0; i < bones.size(); ++i) {
+        const bool parents = std::any_of(bones.begin(), bones.end(),
+                                         [&](const Bone& other) { return other.parent == bones[i].name; });
+        if (parents)
+            continue;
+        bones[i].pose =
+            kLeafPoses[static_cast<size_t>(pack.nextOrdinal("leaf bone")) % std::size(kLeafPoses)];
+        // A flipped skin shows its frame mirrored: the atlas stores it mirrored to match.
+        if (bones[i].pose == Pose::Flipped)
+            frames[i].mirrored = true;
+    }
+}
 
 std::vector<Bone> readBones(const rapidjson::Value& desc, std::vector<FrameSpec>& frames) {
     if (!desc.HasMember("bones") || !desc["bones"].IsArray() || desc["bones"].Empty())
@@ -59,7 +85,9 @@ rapidjson::Value boneData(const Bone& bone, int index, Alloc& alloc) {
     node.AddMember("name", text(bone.name, alloc), alloc);
     node.AddMember("parent", text(bone.parent, alloc), alloc);
     node.AddMember("dI", 0, alloc);
-    addTransform(node, bone.x, bone.y, 0, alloc);
+    const double boneScale = bone.pose == Pose::Scaled ? kBoneScale : 1;
+    const double boneTurn = bone.pose == Pose::Turned ? kBoneTurn : 0;
+    addTransform(node, bone.x, bone.y, boneTurn, alloc, boneScale, boneScale);
     node.AddMember("z", index, alloc);
     node.AddMember("arrow_x", 0, alloc);
     node.AddMember("arrow_y", 0, alloc);
@@ -67,7 +95,8 @@ rapidjson::Value boneData(const Bone& bone, int index, Alloc& alloc) {
     node.AddMember("bl", 0, alloc);
 
     rapidjson::Value skin(rapidjson::kObjectType);
-    addTransform(skin, 0, 0, 0, alloc);
+    addTransform(skin, 0, 0, -boneTurn, alloc, (bone.pose == Pose::Flipped ? -1 : 1) / boneScale,
+                 1 / boneScale);
     rapidjson::Value skins(rapidjson::kArrayType);
     skins.PushBack(skin, alloc);
     rapidjson::Value display(rapidjson::kObjectType);
@@ -151,7 +180,9 @@ void writeArmature(const Asset& asset, PackWriter& pack) {
     if (folderOf(atlasPath) != folderOf(asset.path))
         throw std::runtime_error("the armature atlas " + atlasPath + " must lie beside its export");
     std::vector<FrameSpec> frames;
-    const std::vector<Bone> bones = readBones(desc, frames);
+    std::vector<Bone> bones = readBones(desc, frames);
+    if (pack.variants())
+        poseLeaves(bones, frames, pack);
     if (!desc.HasMember("animations") || !desc["animations"].IsArray() || desc["animations"].Empty())
         throw std::runtime_error("an armature needs an \"animations\" list");
 

@@ -12,6 +12,9 @@ namespace assetgen {
 namespace {
 
 constexpr int kAtlasFormat = 2;
+// Each frame's edge pixels repeated once around it, so that a scaled or turned frame filters
+// against its own colour rather than the page's empty padding.
+constexpr int kExtrude = 1;
 
 std::string pointText(int x, int y) {
     return "{" + std::to_string(x) + "," + std::to_string(y) + "}";
@@ -23,10 +26,16 @@ std::string rectText(int x, int y, int w, int h) {
 }  // namespace
 
 void writeAtlasFiles(const std::string& plistPath, const std::string& texturePath,
-                     const std::vector<FrameSpec>& frames, PackWriter& pack) {
+                     const std::vector<FrameSpec>& frames, PackWriter& pack, PageName pageName) {
     if (folderOf(texturePath) != folderOf(plistPath))
         throw std::runtime_error("the atlas page " + texturePath + " must lie beside its plist");
-    const PackedPage page = packFrames(frames);
+    if (pack.variants()) {
+        writeVariantAtlasFiles(plistPath, texturePath, frames, pack, pageName);
+        return;
+    }
+    std::vector<FrameSpec> blocks = frames;
+    for (auto& block : blocks) block.size = {block.size.w + 2 * kExtrude, block.size.h + 2 * kExtrude};
+    const PackedPage page = packFrames(blocks);
 
     Canvas canvas(page.size.w, page.size.h);
     rapidjson::Document plist(rapidjson::kObjectType);
@@ -36,8 +45,10 @@ void writeAtlasFiles(const std::string& plistPath, const std::string& texturePat
     rapidjson::Value frameDict(rapidjson::kObjectType);
     for (size_t i = 0; i < frames.size(); ++i) {
         const FrameSpec& f = frames[i];
-        const PlacedFrame at = page.places[i];
-        canvas.blit(paintPlaceholder(f.size.w, f.size.h, f.name, f.label, f.openTop), at.x, at.y);
+        const PlacedFrame block = page.places[i];
+        const PlacedFrame at{block.x + kExtrude, block.y + kExtrude};
+        canvas.blit(extrudeEdges(paintPlaceholder(f.size.w, f.size.h, f.name, f.label, f.openTop), kExtrude),
+                    block.x, block.y);
         rapidjson::Value entry(rapidjson::kObjectType);
         entry.AddMember("frame", text(rectText(at.x, at.y, f.size.w, f.size.h)), alloc);
         entry.AddMember("offset", text(pointText(0, 0)), alloc);
@@ -62,7 +73,11 @@ void writeAtlasFiles(const std::string& plistPath, const std::string& texturePat
 }
 
 void writeAtlas(const Asset& asset, PackWriter& pack) {
-    writeAtlasFiles(asset.path, requireString(*asset.desc, "texture"), atlasFrames(*asset.desc), pack);
+    // The game names some pages itself (to batch them): those keep their name in every pack.
+    const bool named = asset.desc->HasMember("namedPage") && (*asset.desc)["namedPage"].IsBool() &&
+                       (*asset.desc)["namedPage"].GetBool();
+    writeAtlasFiles(asset.path, requireString(*asset.desc, "texture"), atlasFrames(*asset.desc), pack,
+                    named ? PageName::Fixed : PageName::Free);
 }
 
 }  // namespace assetgen

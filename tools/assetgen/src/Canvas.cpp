@@ -118,6 +118,24 @@ Canvas paintPlaceholder(int width, int height, const std::string& seed, const st
     return canvas;
 }
 
+Canvas extrudeEdges(const Canvas& content, int e, Sides sides) {
+    Canvas out(content.width + 2 * e, content.height + 2 * e);
+    out.blit(content, e, e);
+    auto at = [&out](int x, int y) { return &out.pixels[(static_cast<size_t>(y) * out.width + x) * 4]; };
+    for (int y = 0; y < out.height; ++y) {
+        if ((y < e && !sides.top) || (y >= e + content.height && !sides.bottom))
+            continue;
+        const int sy = std::clamp(y, e, e + content.height - 1);
+        for (int x = 0; x < out.width; ++x) {
+            const int sx = std::clamp(x, e, e + content.width - 1);
+            if ((x < e && !sides.left) || (x >= e + content.width && !sides.right) || (sx == x && sy == y))
+                continue;
+            std::copy(at(sx, sy), at(sx, sy) + 4, at(x, y));
+        }
+    }
+    return out;
+}
+
 Canvas paintDisc(int width, int height) {
     Canvas canvas(width, height);
     const float cx = (width - 1) / 2.0f, cy = (height - 1) / 2.0f;

@@ -30,6 +30,15 @@ Rgba colourFor(const std::string& name);
 Canvas paintPlaceholder(int width, int height, const std::string& seed, const std::string& label,
                         int openRows = 0);
 
+// Which sides of a picture get extruded edges (a side trimmed of transparent pixels keeps none).
+struct Sides {
+    bool left = true, top = true, right = true, bottom = true;
+};
+
+// The picture with `e` pixels around it repeating its edge pixels on the chosen sides, as packers
+// extrude atlas frames so that filtering at an edge samples the frame's own colour.
+Canvas extrudeEdges(const Canvas& content, int e, Sides sides = {});
+
 // A soft white disc, the usual particle texture (the particle colours tint it).
 Canvas paintDisc(int width, int height);
 

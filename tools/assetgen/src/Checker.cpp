@@ -173,10 +173,28 @@ void checkPicture(Context& context, const Asset& asset) {
                      " (one picture pixel is one design point)");
 }
 
+// The page the plist names beside it; packers may save it under another name than the
+// placeholder's (a ".pvr.ccz" for a ".png"), and the game reaches it only through the plist.
+std::string pageNamedBy(const std::string& plistPath, const std::string& fallback) {
+    const auto plist = engine::loadPlist(plistPath);
+    const engine::PlistValue* meta = plist ? plist->find("metadata") : nullptr;
+    if (!meta || !meta->isDict())
+        return fallback;
+    std::string name = meta->stringFor("realTextureFileName");
+    if (name.empty())
+        name = meta->stringFor("textureFileName");
+    return name.empty() ? fallback : joinPath(folderOf(plistPath), name);
+}
+
 void checkAtlas(Context& context, const Asset& asset) {
     std::vector<std::string> names;
     for (const auto& f : atlasFrames(*asset.desc)) names.push_back(f.name);
-    checkAtlasFiles(context, asset.path, requireString(*asset.desc, "texture"), names);
+    const std::string texture = requireString(*asset.desc, "texture");
+    const bool named = asset.desc->HasMember("namedPage") && (*asset.desc)["namedPage"].IsBool() &&
+                       (*asset.desc)["namedPage"].GetBool();
+    const std::string page = named ? texture : pageNamedBy(asset.path, texture);
+    context.discard();
+    checkAtlasFiles(context, asset.path, page, names);
 }
 
 // Sounds are read by content, so any of the containers the audio backend decodes will do.

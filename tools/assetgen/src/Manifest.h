@@ -22,6 +22,8 @@ struct FrameSpec {
     std::string label;
     // Rows at the top left see-through (see paintPlaceholder).
     int openTop = 0;
+    // Stored mirrored left to right, for a display whose skin flips it back.
+    bool mirrored = false;
 };
 
 struct Asset {

@@ -4,6 +4,7 @@
 
 #include "Encode.h"
 #include "PlistWriter.h"
+#include "PngLayouts.h"
 #include "Writers.h"
 #include "engine/Codec.h"
 
@@ -71,6 +72,44 @@ const RealDefault kRealDefaults[] = {
     {"tangentialAcceleration", 0},
 };
 
+constexpr int kRadialEmitter = 1;
+constexpr double kHalfTurnDegrees = 180;
+
+double numberIn(const rapidjson::Value& plist, const char* key) {
+    return plist.HasMember(key) && plist[key].IsNumber() ? plist[key].GetDouble() : 0;
+}
+
+// A gravity emitter with no forces, one source point and fixed speed and life sends each particle straight
+// out at a steady pace; the radial emitter that grows its radius from 0 to speed × life along the opposite
+// angle draws the same particles, using as many random numbers. Nothing else has such a twin.
+bool hasRadialTwin(const rapidjson::Value& plist) {
+    for (const char* key : {"gravityx", "gravityy", "speedVariance", "particleLifespanVariance",
+                            "radialAcceleration", "radialAccelVariance", "tangentialAcceleration",
+                            "tangentialAccelVariance", "sourcePositionVariancex", "sourcePositionVariancey"})
+        if (numberIn(plist, key) != 0)
+            return false;
+    return true;
+}
+
+void makeRadial(rapidjson::Document& plist) {
+    auto& alloc = plist.GetAllocator();
+    auto set = [&](const char* key, double value) {
+        if (plist.HasMember(key))
+            plist[key] = value;
+        else
+            plist.AddMember(rapidjson::StringRef(key), value, alloc);
+    };
+    const double reach = numberIn(plist, "speed") * numberIn(plist, "particleLifespan");
+    plist["emitterType"] = kRadialEmitter;
+    set("angle", numberIn(plist, "angle") + kHalfTurnDegrees);
+    set("maxRadius", 0);
+    set("maxRadiusVariance", 0);
+    set("minRadius", reach);
+    set("minRadiusVariance", 0);
+    set("rotatePerSecond", 0);
+    set("rotatePerSecondVariance", 0);
+}
+
 }  // namespace
 
 // The particle-designer property list. Its texture is written beside it and also embedded as
@@ -83,7 +122,13 @@ void writeParticle(const Asset& asset, PackWriter& pack) {
     Size textureSize{kDefaultTextureSide, kDefaultTextureSide};
     if (desc.HasMember("textureSize"))
         textureSize = requireSize(desc, "textureSize");
-    const std::vector<uint8_t> png = encodePng(paintDisc(textureSize.w, textureSize.h));
+    const Canvas disc = paintDisc(textureSize.w, textureSize.h);
+    // The variant pack saves the white disc as the grey PNG an editor writes for it, and keeps it
+    // in the file on its own for every other particle file (the designer's "embed" turned off).
+    const int ordinal = pack.variants() ? pack.nextOrdinal("particle") : 0;
+    const bool embed = !pack.variants() || ordinal % 2 == 1;
+    const std::vector<uint8_t> png =
+        pack.variants() ? encodePngLayout(disc, PngLayout::GreyAlpha) : encodePng(disc);
 
     rapidjson::Document plist(rapidjson::kObjectType);
     auto& alloc = plist.GetAllocator();
@@ -94,11 +139,12 @@ void writeParticle(const Asset& asset, PackWriter& pack) {
     plist.AddMember("maxParticles", 200, alloc);
     plist.AddMember("configName", rapidjson::Value(baseName(asset.path).c_str(), alloc), alloc);
     plist.AddMember("textureFileName", rapidjson::Value(baseName(texturePath).c_str(), alloc), alloc);
-    plist.AddMember(
-        "textureImageData",
-        rapidjson::Value(
-            engine::base64Encode(engine::deflateBytes(png, engine::DeflateWrapper::Gzip)).c_str(), alloc),
-        alloc);
+    if (embed)
+        plist.AddMember(
+            "textureImageData",
+            rapidjson::Value(
+                engine::base64Encode(engine::deflateBytes(png, engine::DeflateWrapper::Gzip)).c_str(), alloc),
+            alloc);
 
     if (desc.HasMember("settings")) {
         if (!desc["settings"].IsObject())
@@ -115,6 +161,8 @@ void writeParticle(const Asset& asset, PackWriter& pack) {
             }
         }
     }
+    if (pack.variants() && hasRadialTwin(plist))
+        makeRadial(plist);
     pack.write(texturePath, png);
     pack.write(asset.path, plistXml(plist));
 }

@@ -1,8 +1,55 @@
 #include "GlTextures.h"
 
+#include <vector>
+
 #include "engine/Texture2D.h"
 
 namespace engine {
+
+namespace {
+
+struct PackedUpload {
+    PvrPixelFormat format;
+    GLenum glFormat;
+    GLenum glType;
+    int bits[4];  // r, g, b, a, high bits first
+};
+
+// The 16-bit layouts GL ES 2 takes as they are: a texture stored in one is uploaded in it, at half
+// the memory of RGBA8888 and with the same pixels.
+constexpr PackedUpload kPackedUploads[] = {
+    {PvrPixelFormat::RGBA4444, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, {4, 4, 4, 4}},
+    {PvrPixelFormat::RGBA5551, GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1, {5, 5, 5, 1}},
+    {PvrPixelFormat::RGB565, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, {5, 6, 5, 0}},
+};
+
+const PackedUpload* packedUploadFor(PvrPixelFormat format) {
+    for (const auto& p : kPackedUploads)
+        if (p.format == format)
+            return &p;
+    return nullptr;
+}
+
+std::vector<uint16_t> packPixels(const Image& image, const PackedUpload& layout) {
+    const size_t count = static_cast<size_t>(image.width) * image.height;
+    std::vector<uint16_t> out(count);
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t word = 0;
+        int shift = 16;
+        for (int c = 0; c < 4; ++c) {
+            const int bits = layout.bits[c];
+            if (bits == 0)
+                continue;
+            shift -= bits;
+            const uint32_t maxv = (1u << bits) - 1;
+            word |= ((uint32_t{image.rgba[i * 4 + c]} * maxv + 127) / 255) << shift;
+        }
+        out[i] = static_cast<uint16_t>(word);
+    }
+    return out;
+}
+
+}  // namespace
 
 GlTextures::GlTextures() {
     listener_ = Texture2D::addDestroyedListener([this](uint64_t id) { textureDestroyed(id); });
@@ -30,6 +77,14 @@ GLuint GlTextures::upload(const Texture2D& texture) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     // Rows go up top row first, so texture coordinate v counts from the top row.
+    if (const PackedUpload* packed = packedUploadFor(image.storedFormat);
+        packed && image.rgba.size() == static_cast<size_t>(image.width) * image.height * 4) {
+        const std::vector<uint16_t> words = packPixels(image, *packed);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 2);
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(packed->glFormat), image.width, image.height, 0,
+                     packed->glFormat, packed->glType, words.data());
+        return handle;
+    }
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  image.rgba.data());
     return handle;
