@@ -47,8 +47,10 @@ TEST_F(ElephantWordTest, TheJelloWordRisesAtTheFirstPop) {
     h.advance(elephanttest::kAllRestingSeconds);
     engine::Node* bubble = child(7780);
     ASSERT_NE(bubble, nullptr);
-    h.down(centre(bubble).x, centre(bubble).y);
-    h.up(centre(bubble).x, centre(bubble).y);
+    // The pop removes the bubble, so its place is read before the finger comes down.
+    const engine::Vec2 at = centre(bubble);
+    h.down(at.x, at.y);
+    h.up(at.x, at.y);
     h.advance(1);
     const std::vector<double> times = playTimes(kWordSound);
     ASSERT_EQ(times.size(), 1u);
