@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -20,6 +19,7 @@
 #include <vector>
 
 #include "Harness.h"
+#include "RunOnce.h"
 
 using namespace tuffles::testing;
 namespace fs = std::filesystem;
@@ -35,13 +35,6 @@ constexpr const char* kSweetDrag =
     "mousemove --window %s 150 598 mousedown 1 sleep 0.05 mousemove --window %s 400 500 sleep 0.05 "
     "mousemove --window %s 700 420 sleep 0.05 mousemove --window %s 960 388 sleep 0.05 mouseup 1";
 constexpr const char* kBackButtonClick = "mousemove --window %s 64 77 click 1";
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 bool onPath(const char* program) {
     return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
@@ -168,8 +161,8 @@ TEST(RecordReplay, AWindowSessionReplaysHeadlessWithTheSameScenesSoundsAndHostCa
     args.insert(args.end(), {"--writable", writable, "--record", recording, "--trace", windowTrace});
     Child player(args, {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"});
 
-    ASSERT_TRUE(waitFor([&] { return hasLine(slurp(windowTrace), R"("layer":"TuffleLionlayer")"); }))
-        << slurp(windowTrace);
+    ASSERT_TRUE(waitFor([&] { return hasLine(readFile(windowTrace), R"("layer":"TuffleLionlayer")"); }))
+        << readFile(windowTrace);
     std::string window;
     ASSERT_TRUE(waitFor([&] {
         std::istringstream found(xdotool(display, "search --name '^tuffles'"));
@@ -186,17 +179,17 @@ TEST(RecordReplay, AWindowSessionReplaysHeadlessWithTheSameScenesSoundsAndHostCa
     ASSERT_TRUE(waitFor([&] {
         for (const auto& entry : fs::directory_iterator(writable))
             if (entry.path().extension() == ".png")
-                return slurp(entry.path().string()).rfind("\x89PNG", 0) == 0;
+                return readFile(entry.path().string()).rfind("\x89PNG", 0) == 0;
         return false;
     })) << "F12 writes a screenshot";
     xdotool(display, withWindow(kBackButtonClick, window));
-    ASSERT_TRUE(waitFor([&] { return hasLine(slurp(windowTrace), R"("layer":"MainLayer","fade")"); }))
+    ASSERT_TRUE(waitFor([&] { return hasLine(readFile(windowTrace), R"("layer":"MainLayer","fade")"); }))
         << "the back button leads home\n"
-        << slurp(windowTrace);
+        << readFile(windowTrace);
     ASSERT_EQ(player.stop(), 0) << "closing the window ends the player cleanly";
 
     // The recording names the command that replays it.
-    const std::string script = slurp(recording);
+    const std::string script = readFile(recording);
     const std::string marker = "#   tuffles ";
     const auto at = script.find(marker);
     ASSERT_NE(at, std::string::npos) << script;
@@ -209,10 +202,10 @@ TEST(RecordReplay, AWindowSessionReplaysHeadlessWithTheSameScenesSoundsAndHostCa
                                 replayTrace + " --writable " + dir.path() + "/replay-writable 2>/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
-    const std::vector<std::string> inWindow = observable(slurp(windowTrace));
-    const std::vector<std::string> replayed = observable(slurp(replayTrace));
+    const std::vector<std::string> inWindow = observable(readFile(windowTrace));
+    const std::vector<std::string> replayed = observable(readFile(replayTrace));
     EXPECT_EQ(replayed, inWindow) << "recording:\n" << script;
     EXPECT_TRUE(hasLine(script, "\ndown ") && hasLine(script, "\nmove ") && hasLine(script, "\nup "))
         << script;
-    EXPECT_TRUE(hasLine(slurp(replayTrace), R"("layer":"MainLayer","fade")"));
+    EXPECT_TRUE(hasLine(readFile(replayTrace), R"("layer":"MainLayer","fade")"));
 }

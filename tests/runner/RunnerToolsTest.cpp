@@ -7,14 +7,15 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "Harness.h"
+#include "RunOnce.h"
 #include "engine/Image.h"
 
+using tuffles::testing::readFile;
 using tuffles::testing::TempDir;
 namespace fs = std::filesystem;
 
@@ -25,13 +26,6 @@ struct ToolRun {
     std::string out;
     std::string err;
 };
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;
@@ -45,7 +39,7 @@ ToolRun runTuffles(const TempDir& dir, const std::string& args) {
     std::string out = dir.path() + "/stdout.txt", err = dir.path() + "/stderr.txt";
     std::string cmd = std::string(TUFFLES_BIN) + " " + args + " </dev/null >" + out + " 2>" + err;
     int status = std::system(cmd.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(out), slurp(err)};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(out), readFile(err)};
 }
 
 }  // namespace
