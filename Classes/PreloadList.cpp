@@ -9,10 +9,6 @@
 
 using namespace engine;
 
-std::string preloadKey(TargetScenes targetScene, int wayToInToLayer) {
-    return std::to_string(static_cast<int>(targetScene)) + "/" + std::to_string(wayToInToLayer);
-}
-
 namespace {
 
 // The list of the asset folder in use, read and parsed once: it is asked for at every scene change,

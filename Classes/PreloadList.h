@@ -14,8 +14,6 @@ inline constexpr const char* kPreloadMainScreenKey = "main";
 // The loading scene's own pictures, decoded while the main screen shows, before a tap opens it.
 inline constexpr const char* kPreloadLoaderKey = "loader";
 
-// "1/101" for the lion game, "4/0" for the maze.
-std::string preloadKey(TargetScenes targetScene, int wayToInToLayer);
 // The pictures the list names under the key; empty when there are none.
 std::vector<std::string> picturesToPreload(const std::string& key);
 // Starts decoding them ahead.

@@ -174,7 +174,7 @@ int runHeadless(const Options& options, ScreenshotFn screenshot) {
     // The monkey watches the trace from before the launch: the host is asked for the movie then.
     ScriptPlayer player(*host, options, screenshot);
     host->launch();
-    if (const OpenTarget* target = findOpenTarget(options.open))
+    if (const Game* target = findOpenTarget(options.open))
         openGame(*target);
     int code = 0;
     if (streamed)
