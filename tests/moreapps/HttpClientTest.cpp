@@ -33,8 +33,8 @@ TEST_F(HttpClientTest, DeliversStatusBodyAndTagOnTheMainThreadAtAFrame) {
         ranOn = std::this_thread::get_id();
         got = r;
     });
-    // Without frames nothing is delivered, however long the transfer has been done.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // Without frames nothing is delivered, even once the transfer is over and its completion waits.
+    HttpClient::getInstance().waitForTransfers();
     EXPECT_FALSE(got.has_value());
     EXPECT_EQ(HttpClient::getInstance().pendingCount(), 1u);
     ASSERT_TRUE(stepUntil([&] { return got.has_value(); }));

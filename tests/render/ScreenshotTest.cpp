@@ -1,13 +1,13 @@
 // The runner's `screenshot NAME` writes the current frame as a PNG of the design size.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 
 #include "Harness.h"
+#include "RunOnce.h"
 #include "HeadlessRunner.h"
 #include "RenderFixture.h"
 #include "Script.h"
@@ -85,10 +85,9 @@ TEST(Screenshot, WithoutAFolderItIsSkippedAndSaysSo) {
 TEST(Screenshot, TheTourRunsHeadlessAndLeavesItsPictures) {
     TempDir dir;
     std::string shots = (fs::path(dir.path()) / "tour").string();
-    std::string trace = (fs::path(dir.path()) / "trace.jsonl").string();
-    std::string command = std::string("\"") + TUFFLES_BINARY + "\" --headless --script \"" + TUFFLES_TOUR +
-                          "\" --trace \"" + trace + "\" --screenshots \"" + shots + "\"";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    // The writable folder is the run's own, never the user's data folder.
+    RunOutcome run = runOnce({"--screenshots", shots}, readFile(TUFFLES_TOUR));
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
 
     std::ifstream tour(TUFFLES_TOUR);
     std::string line;
