@@ -10,6 +10,7 @@
 #include "GameTable.h"
 #include "Harness.h"
 #include "LoadingLayer.h"
+#include "MeasuredFrame.h"
 #include "engine/Director.h"
 #include "engine/Renderer.h"
 
@@ -27,7 +28,7 @@ void runGameFrames(benchmark::State& state, TargetScenes scene, int gameId) {
     director->runWithScene(LoadingLayer::initWithTargetLayer(scene, gameId));
     h.advance(kSettleSeconds);
     renderer.quads = renderer.batches = 0;
-    for (auto _ : state) h.frame();
+    for (auto _ : state) measuredFrame([&h] { h.frame(); });
     state.counters["quads_per_frame"] =
         benchmark::Counter(double(renderer.quads), benchmark::Counter::kAvgIterations);
     state.counters["batches_per_frame"] =
