@@ -531,7 +531,7 @@ RefPtr<ItemSprite> MainLayer::creatItem3(int variant) {
     return creatItem(kFarItemType, variant);
 }
 
-void MainLayer::addItem(std::vector<ItemSprite*>& list, RefPtr<ItemSprite> item, int x) {
+void MainLayer::addItem(std::vector<ItemSprite*>& list, const RefPtr<ItemSprite>& item, int x) {
     if (!item)
         return;
     item->setProperty(x);

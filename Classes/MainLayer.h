@@ -68,7 +68,7 @@ class MainLayer : public engine::Layer {
 
   private:
     engine::RefPtr<ItemSprite> creatItem(int type, int variant);
-    void addItem(std::vector<ItemSprite*>& list, engine::RefPtr<ItemSprite> item, int x);
+    void addItem(std::vector<ItemSprite*>& list, const engine::RefPtr<ItemSprite>& item, int x);
     void initItems();
     bool recycleFirstLeaver(std::vector<ItemSprite*>& list);
     int replacementVariant(int type);

@@ -172,7 +172,7 @@ int runHeadless(const Options& options, ScreenshotFn screenshot) {
     setup.movieEndsAtOnce = !options.open.empty();
     auto host = makeHost(options, std::move(setup));
     // The monkey watches the trace from before the launch: the host is asked for the movie then.
-    ScriptPlayer player(*host, options, screenshot);
+    ScriptPlayer player(*host, options, std::move(screenshot));
     host->launch();
     if (const Game* target = findOpenTarget(options.open))
         openGame(*target);

@@ -82,7 +82,7 @@ TEST_F(HttpClientTest, FailuresCarryTheirReason) {
 
 TEST_F(HttpClientTest, OnlyHttpAndHttpsAreFetched) {
     std::string local = writable.write("secret.txt", "local file");
-    for (std::string url :
+    for (const std::string& url :
          {"file://" + local, std::string("ftp://127.0.0.1/x"), std::string("gopher://127.0.0.1/")}) {
         auto got = fetch(url, "t");
         ASSERT_TRUE(got) << url;

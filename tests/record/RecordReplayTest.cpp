@@ -53,7 +53,7 @@ bool waitFor(const std::function<bool()>& condition) {
 // A child process of this test, ended with SIGTERM when it is not waited for.
 class Child {
   public:
-    Child(std::vector<std::string> args, std::vector<std::string> env, int keepFd = -1) {
+    Child(std::vector<std::string> args, const std::vector<std::string>& env, int keepFd = -1) {
         pid_ = fork();
         if (pid_ == 0) {
             for (const auto& e : env) putenv(const_cast<char*>(e.c_str()));

@@ -75,7 +75,7 @@ void HttpClient::waitForTransfers() {
     transfersDone_.wait(lock, [this] { return stopping_ || unfinished_ == 0; });
 }
 
-void HttpClient::deliver(HttpResponse response, Callback done) {
+void HttpClient::deliver(HttpResponse response, const Callback& done) {
     --pending_;
     std::vector<TraceField> fields{{"op", "done"},
                                    {"url", response.url},

@@ -55,7 +55,7 @@ class HttpClient {
 
     HttpClient();
     void workerLoop();
-    void deliver(HttpResponse response, Callback done);
+    void deliver(HttpResponse response, const Callback& done);
 
     std::mutex mutex_;
     std::condition_variable wake_;

@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Log.h"
 #include "engine/Trace.h"
@@ -91,7 +92,7 @@ bool SdlMixerAudio::isMusicPaused() const {
 
 void SdlMixerAudio::setMusicVolume(float volume) {
     float clamped = std::clamp(volume, 0.f, 1.f);
-    Mix_VolumeMusic(static_cast<int>(clamped * MIX_MAX_VOLUME + 0.5f));
+    Mix_VolumeMusic(static_cast<int>(std::lround(clamped * MIX_MAX_VOLUME)));
 }
 
 void SdlMixerAudio::preloadMusic(const std::string& path) {
