@@ -14,6 +14,9 @@
 #include "engine/FrameDriver.h"
 #include "engine/Log.h"
 #include "engine/Trace.h"
+#include "engine/TraceEvents.h"
+
+using engine::events::kTree;
 
 namespace tuffles {
 
@@ -86,8 +89,8 @@ void ScriptPlayer::run(const Command& c) {
             host_.setNetwork(false);
             break;
         case CommandKind::Dump:
-            engine::trace("tree", {{"root", engine::TraceValue::raw(engine::FrameDriver::treeJson(
-                                                director->getRunningScene()))}});
+            engine::trace(kTree.ev, {{kTree.root, engine::TraceValue::raw(engine::FrameDriver::treeJson(
+                                                      director->getRunningScene()))}});
             break;
         case CommandKind::Monkey:
             monkey_.run(static_cast<uint64_t>(c.numbers[0]));

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/TraceEvents.h"
+
 namespace tuffles::testing {
 
 namespace {
@@ -146,17 +148,17 @@ void RunnerSession::readUntilDump() {
             std::string line = pending_.substr(0, newline);
             pending_.erase(0, newline + 1);
             TraceEvent e = TraceLog::parse(std::move(line));
-            if (e.ev() == "tree") {
-                if (e.has("root"))
-                    if (auto parsed = parseTree(e.json["root"]))
+            if (e.ev() == engine::events::kTree.ev) {
+                if (e.has(engine::events::kTree.root))
+                    if (auto parsed = parseTree(e.json[engine::events::kTree.root]))
                         tree_ = std::move(*parsed);
-                if (e.has("t"))
+                if (e.has(engine::events::kTime))
                     now_ = e.t();
                 return;
             }
             // The dump closing the step stamps the time it reached; the step's own events came before
             // it and only tell the time when the runner ended without one.
-            if (e.has("t"))
+            if (e.has(engine::events::kTime))
                 now_ = std::max(now_, e.t());
             trace_.add(std::move(e));
         }

@@ -4,14 +4,16 @@
 
 #include <sstream>
 
+#include "engine/TraceEvents.h"
+
 namespace tuffles::testing {
 
 double TraceEvent::t() const {
-    return num("t");
+    return num(engine::events::kTime);
 }
 
 std::string TraceEvent::ev() const {
-    return str("ev");
+    return str(engine::events::kName);
 }
 
 bool TraceEvent::has(const char* key) const {
@@ -77,8 +79,9 @@ std::vector<const TraceEvent*> TraceLog::since(size_t mark) const {
 
 size_t TraceLog::effectPlays(const std::string& file) const {
     size_t n = 0;
-    for (const auto* e : events("effect", "file", file))
-        if (e->str("op") == "play")
+    using engine::events::kEffect;
+    for (const auto* e : events(kEffect.ev, kEffect.file, file))
+        if (e->str(kEffect.op) == kEffect.play)
             ++n;
     return n;
 }

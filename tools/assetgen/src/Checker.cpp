@@ -21,6 +21,7 @@
 #include "engine/TextureCache.h"
 #include "engine/TmxMap.h"
 #include "engine/Trace.h"
+#include "engine/TraceEvents.h"
 
 namespace assetgen {
 namespace {
@@ -34,9 +35,10 @@ class EngineReports {
         sink_ = engine::Trace::instance().addSink([this](const std::string& line) {
             rapidjson::Document event;
             event.Parse(line.c_str(), line.size());
-            if (engine::json::stringOr(event, "ev") == "missing")
-                caught_.emplace_back(engine::json::stringOr(event, "file"),
-                                     engine::json::stringOr(event, "why"));
+            using engine::events::kMissing;
+            if (engine::json::stringOr(event, engine::events::kName) == kMissing.ev)
+                caught_.emplace_back(engine::json::stringOr(event, kMissing.file),
+                                     engine::json::stringOr(event, kMissing.why));
         });
     }
     ~EngineReports() {
