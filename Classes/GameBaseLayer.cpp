@@ -18,7 +18,6 @@
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 #include "engine/Trace.h"
-#include "puzzles/maze/MazeLayer.h"
 
 using namespace engine;
 
@@ -121,9 +120,7 @@ void GameBaseLayer::OkBtnClicked2() {
         removeChild(introduceMenu, true);
         introduceMenu = nullptr;
     }
-    if (layerId == kMazeLayerId)
-        if (auto* maze = dynamic_cast<MazeLayer*>(this))
-            maze->startGame();
+    startGame();
 }
 
 void GameBaseLayer::setTheButtonEnable(bool enabled) {

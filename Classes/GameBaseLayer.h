@@ -43,6 +43,9 @@ class GameBaseLayer : public engine::Layer {
     void ChangeMaze(int id);
 
   protected:
+    // The game's play begins: called once its introduction panel is tapped away. Nothing by default.
+    virtual void startGame() {}
+
     engine::Menu* introduceMenu = nullptr;
     int layerId = 0;
     int whichLayerWin = 0;

@@ -25,7 +25,7 @@ class MazeLayer : public GameBaseLayer {
     void update(float dt) override;
     void keyBackClicked() override;
 
-    void startGame();
+    void startGame() override;
     void setIsMove();
     bool isPlayerVsAnimal();
     // The tile under a point of the map, rows counted from the top; (-1, -1) outside it.
