@@ -129,8 +129,9 @@ void checkAtlasFiles(Context& context, const std::string& plistPath, const std::
     const bool pageReads = engine::TextureCache::instance().addImage(texturePath) != nullptr;
     context.collect();
     if (!pageReads) {
-        // The plist is still read on its own, so that a broken one is named too.
-        engine::loadPlist(plistPath);
+        // The plist is still read on its own, so that a broken one is named too: what matters is
+        // what the engine reports of it, not the value.
+        static_cast<void>(engine::loadPlist(plistPath));
         context.collect();
         return;
     }
@@ -159,7 +160,8 @@ void checkAtlasFiles(Context& context, const std::string& plistPath, const std::
 }
 
 void checkPicture(Context& context, const Asset& asset) {
-    engine::loadImage(asset.path);
+    // Read for what the engine reports of it.
+    static_cast<void>(engine::loadImage(asset.path));
     context.collect();
 }
 
