@@ -78,14 +78,6 @@ bool GameBaseLayer::initWithIntroduceName(int id) {
     return true;
 }
 
-void GameBaseLayer::onEnter() {
-    Layer::onEnter();
-}
-
-void GameBaseLayer::onExit() {
-    Layer::onExit();
-}
-
 void GameBaseLayer::addButton(const std::string& normal, const std::string& selected, Node* target,
                               MenuItem::Callback handler, Vec2 position, int tag, int zOrder, float scale) {
     if (!target)

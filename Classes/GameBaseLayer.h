@@ -17,8 +17,6 @@ class GameBaseLayer : public engine::Layer {
     // The base's build step: the win lion's frames, the back button, and for the maze its atlas and
     // introduction panel. A game's own build calls it first.
     bool initWithIntroduceName(int id);
-    void onEnter() override;
-    void onExit() override;
 
     // A one-item menu on the target at the z-order: the item shows the two picture files, calls the
     // handler, and the item and the menu both get the tag and the item the scale. The menu is stored

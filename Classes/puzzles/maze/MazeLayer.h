@@ -21,7 +21,6 @@ class MazeLayer : public GameBaseLayer {
 
     bool init() override;
     void onEnter() override;
-    void onExit() override;
     void update(float dt) override;
     void keyBackClicked() override;
 
