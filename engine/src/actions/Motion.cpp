@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Actions.h"
+#include "engine/IntervalActions.h"
 #include "engine/Node.h"
 
 namespace engine {
