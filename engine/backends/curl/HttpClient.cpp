@@ -63,7 +63,7 @@ void HttpClient::workerLoop() {
             return;
         Director::getInstance()->postToMainThread(
             [this, response = std::move(response), done = std::move(job.done)]() mutable {
-                deliver(std::move(response), std::move(done));
+                deliver(std::move(response), done);
             });
         {
             std::lock_guard lock(mutex_);
