@@ -19,11 +19,12 @@ class ANDROIDPlayMovie {
 
     engine::Scene* getPendingScene() const { return pendingScene; }
 
+    ANDROIDPlayMovie(const ANDROIDPlayMovie&) = delete;
+    ANDROIDPlayMovie& operator=(const ANDROIDPlayMovie&) = delete;
+
   private:
     explicit ANDROIDPlayMovie(engine::Scene* scene) : pendingScene(scene) {}
     ~ANDROIDPlayMovie();
-    ANDROIDPlayMovie(const ANDROIDPlayMovie&) = delete;
-    ANDROIDPlayMovie& operator=(const ANDROIDPlayMovie&) = delete;
 
     engine::Scene* pendingScene;
 };

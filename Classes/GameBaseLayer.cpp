@@ -18,7 +18,6 @@
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 #include "engine/Trace.h"
-#include "puzzles/maze/MazeLayer.h"
 
 using namespace engine;
 
@@ -79,14 +78,6 @@ bool GameBaseLayer::initWithIntroduceName(int id) {
     return true;
 }
 
-void GameBaseLayer::onEnter() {
-    Layer::onEnter();
-}
-
-void GameBaseLayer::onExit() {
-    Layer::onExit();
-}
-
 void GameBaseLayer::addButton(const std::string& normal, const std::string& selected, Node* target,
                               MenuItem::Callback handler, Vec2 position, int tag, int zOrder, float scale) {
     if (!target)
@@ -121,9 +112,7 @@ void GameBaseLayer::OkBtnClicked2() {
         removeChild(introduceMenu, true);
         introduceMenu = nullptr;
     }
-    if (layerId == kMazeLayerId)
-        if (auto* maze = dynamic_cast<MazeLayer*>(this))
-            maze->startGame();
+    startGame();
 }
 
 void GameBaseLayer::setTheButtonEnable(bool enabled) {

@@ -17,8 +17,6 @@ class GameBaseLayer : public engine::Layer {
     // The base's build step: the win lion's frames, the back button, and for the maze its atlas and
     // introduction panel. A game's own build calls it first.
     bool initWithIntroduceName(int id);
-    void onEnter() override;
-    void onExit() override;
 
     // A one-item menu on the target at the z-order: the item shows the two picture files, calls the
     // handler, and the item and the menu both get the tag and the item the scale. The menu is stored
@@ -43,6 +41,9 @@ class GameBaseLayer : public engine::Layer {
     void ChangeMaze(int id);
 
   protected:
+    // The game's play begins: called once its introduction panel is tapped away. Nothing by default.
+    virtual void startGame() {}
+
     engine::Menu* introduceMenu = nullptr;
     int layerId = 0;
     int whichLayerWin = 0;

@@ -45,14 +45,6 @@ bool LayerManeger::init() {
     return true;
 }
 
-void LayerManeger::onEnter() {
-    Layer::onEnter();
-}
-
-void LayerManeger::onExit() {
-    Layer::onExit();
-}
-
 void LayerManeger::addButton(const std::string& normalImage, const std::string& selectedImage, Node* parent,
                              MenuItem::Callback handler, Vec2 position, int tag) {
     if (!parent)

@@ -36,8 +36,6 @@ class LayerManeger : public engine::Layer {
 
     // Builds the layer and its back button; the game's own build runs this first.
     bool init() override;
-    void onEnter() override;
-    void onExit() override;
 
     // A one-item menu at z-order 999 on the parent: the item shows the two picture files, calls the
     // handler, and the item and the menu both get the tag. The menu is placed at the position.

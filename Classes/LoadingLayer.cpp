@@ -72,8 +72,9 @@ bool LoadingLayer::initLayer(TargetScenes target, int gameId) {
         {DelayTime::create(kLoadingSeconds), CallFunc::create([this] { ReplaceMySecene(); })}));
     // The game's pictures are decoded while this scene shows, from its first frame on: by then the
     // scene it replaces is gone with the pictures it alone held, so none of them is missed.
-    scheduleOnce(
-        "preload", [target, gameId](float) { preloadPicturesFor(preloadKey(target, gameId)); }, 0);
+    const Game* game = target == AnimalGameScene ? findAnimalGame(gameId) : findPuzzle(target);
+    if (game)
+        scheduleOnce("preload", [key = game->preloadKey](float) { preloadPicturesFor(key); }, 0);
     return true;
 }
 
@@ -89,7 +90,7 @@ void LoadingLayer::ReplaceMySecene() {
 
 void LoadingLayer::replaceWithAnimalGame() {
     log("in LoadingLayer::ReplaceMySecene()--b--");
-    const AnimalGame* game = findAnimalGame(wayToInToLayer);
+    const Game* game = findAnimalGame(wayToInToLayer);
     if (!game) {
         log("LoadingLayer: no animal game has the id %d", wayToInToLayer);
         offerTheWayBack();
@@ -104,14 +105,14 @@ void LoadingLayer::replaceWithAnimalGame() {
     if (scene)
         Director::getInstance()->replaceScene(scene);
     else {
-        log("LoadingLayer: the game %d (%s) is not there yet", toInt(game->id), game->eventName);
+        log("LoadingLayer: the game %d (%s) is not there yet", game->wayToInToLayer, game->eventName);
         offerTheWayBack();
     }
     log("in LoadingLayer::ReplaceMySecene()--e--");
 }
 
 void LoadingLayer::replaceWithPuzzle() {
-    const PuzzleGame* puzzle = findPuzzle(targetScene);
+    const Game* puzzle = findPuzzle(targetScene);
     RefPtr<Scene> scene = puzzle && puzzle->build ? puzzle->build() : nullptr;
     if (scene)
         Director::getInstance()->replaceScene(scene);

@@ -1,11 +1,10 @@
 #include "MainLayer.h"
 
-#include <array>
 #include <cstdio>
 #include <string>
 
 #include "Factory.h"
-#include "GameId.h"
+#include "GameTable.h"
 #include "HostContract.h"
 #include "JNItools.h"
 #include "LoadingLayer.h"
@@ -27,15 +26,9 @@ bool isFirstCome = true;
 
 namespace {
 
-constexpr int kAnimalCount = 8;
 constexpr int kAnimalTagBase = 200;
 constexpr int kAnimalZOrder = 17;
 const Vec2 kAnimalAnchor(0.5f, 0.22f);
-// The game each carousel index opens.
-constexpr std::array<GameId, kAnimalCount> kAnimalGames = {GameId::Mouse,     GameId::Lion,  GameId::Dog,
-                                                           GameId::Cat,       GameId::Worm,  GameId::Elephant,
-                                                           GameId::Crocodile, GameId::Alpaca};
-
 // Carousel slots: where an animal stands, how large and how tilted.
 struct Slot {
     Vec2 position;
@@ -112,7 +105,8 @@ constexpr const char* kPromptKey = "prompt";
 constexpr const char* kGroundKey = "checkGroundHandle";
 
 int wrapIndex(int index) {
-    return ((index % kAnimalCount) + kAnimalCount) % kAnimalCount;
+    const int count = carouselSize();
+    return ((index % count) + count) % count;
 }
 
 void place(Node* node, const Slot& slot) {
@@ -222,7 +216,7 @@ void MainLayer::initBg() {
             addChild(sprite, 16);
         }
     }
-    for (int index = 0; index < kAnimalCount; ++index) addAnimal(index);
+    for (int index = 0; index < carouselSize(); ++index) addAnimal(index);
     addSwayingPicture();
     addCave();
     addAdvertisingCharacter();
@@ -230,9 +224,7 @@ void MainLayer::initBg() {
 }
 
 void MainLayer::addAnimal(int index) {
-    char picture[32];
-    std::snprintf(picture, sizeof picture, "main/%d.png", index + 1);
-    auto sprite = Sprite::create(picture);
+    auto sprite = Sprite::create(gameAtCarouselIndex(index)->picture);
     if (!sprite)
         return;
     firstComeNodes.push_back(sprite.get());
@@ -504,7 +496,7 @@ void MainLayer::onTouchCancelled(Touch* /*touch*/) {}
 
 void MainLayer::onSpriteClick(int index) {
     AudioEngine::instance().playEffect(shared::kClickSound);
-    openLoader(AnimalGameScene, toInt(kAnimalGames[wrapIndex(index)]));
+    openLoader(AnimalGameScene, gameAtCarouselIndex(wrapIndex(index))->wayToInToLayer);
 }
 
 void MainLayer::chooseLabel(Ref* /*sender*/) {
@@ -539,7 +531,7 @@ RefPtr<ItemSprite> MainLayer::creatItem3(int variant) {
     return creatItem(kFarItemType, variant);
 }
 
-void MainLayer::addItem(std::vector<ItemSprite*>& list, RefPtr<ItemSprite> item, int x) {
+void MainLayer::addItem(std::vector<ItemSprite*>& list, const RefPtr<ItemSprite>& item, int x) {
     if (!item)
         return;
     item->setProperty(x);

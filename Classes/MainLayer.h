@@ -1,5 +1,5 @@
 #pragma once
-// The hub: eight animals on a diagonal carousel that turns with vertical swipes, the cave to the
+// The hub: the game table's animals on a diagonal carousel that turns with vertical swipes, the cave to the
 // maze, the swaying picture's castle area, the advertising character, the more-apps board and the
 // ground items that drift by while the carousel turns. The first visit after launch opens with a
 // title and a hint hand.
@@ -68,7 +68,7 @@ class MainLayer : public engine::Layer {
 
   private:
     engine::RefPtr<ItemSprite> creatItem(int type, int variant);
-    void addItem(std::vector<ItemSprite*>& list, engine::RefPtr<ItemSprite> item, int x);
+    void addItem(std::vector<ItemSprite*>& list, const engine::RefPtr<ItemSprite>& item, int x);
     void initItems();
     bool recycleFirstLeaver(std::vector<ItemSprite*>& list);
     int replacementVariant(int type);

@@ -12,6 +12,9 @@
 #include "engine/Renderer.h"
 #include "engine/Touch.h"
 #include "engine/Trace.h"
+#include "engine/TraceEvents.h"
+
+using engine::events::kNative;
 
 using namespace engine;
 
@@ -22,7 +25,7 @@ std::unique_ptr<AppDelegate> gDelegate;
 std::map<int, std::unique_ptr<Touch>> gTouches;
 
 void traceEntry(const char* entry) {
-    trace("native", {{"entry", entry}});
+    trace(kNative.ev, {{kNative.entry, entry}});
 }
 
 Vec2 toDesign(float x, float y) {

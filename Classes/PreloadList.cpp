@@ -8,10 +8,6 @@
 
 using namespace engine;
 
-std::string preloadKey(TargetScenes targetScene, int wayToInToLayer) {
-    return std::to_string(static_cast<int>(targetScene)) + "/" + std::to_string(wayToInToLayer);
-}
-
 std::optional<PreloadPictures> readPreloadList(std::string_view text) {
     if (text.size() > kMaxPreloadListBytes) {
         log("preload list %s is %zu bytes, more than a list can be; nothing is decoded ahead",
@@ -26,13 +22,14 @@ std::optional<PreloadPictures> readPreloadList(std::string_view text) {
         return std::nullopt;
     }
     PreloadPictures pictures;
-    for (const auto& entry : list.GetObject()) {
+    // Member iterators, not a range over GetObject(): clang finds that loop's comparison ambiguous.
+    for (auto entry = list.MemberBegin(); entry != list.MemberEnd(); ++entry) {
         // The first member of a name is the one looked up, as a JSON reader finds it.
         auto [slot, fresh] =
-            pictures.try_emplace(std::string(entry.name.GetString(), entry.name.GetStringLength()));
-        if (!fresh || !entry.value.IsArray())
+            pictures.try_emplace(std::string(entry->name.GetString(), entry->name.GetStringLength()));
+        if (!fresh || !entry->value.IsArray())
             continue;
-        for (const auto& item : entry.value.GetArray()) {
+        for (const auto& item : entry->value.GetArray()) {
             if (!item.IsString())
                 continue;
             std::string name(item.GetString(), item.GetStringLength());

@@ -23,8 +23,6 @@ inline constexpr size_t kMaxPreloadListBytes = size_t{1} << 20;
 // Scene key -> the pack's pictures listed under it.
 using PreloadPictures = std::unordered_map<std::string, std::vector<std::string>>;
 
-// "1/101" for the lion game, "4/0" for the maze.
-std::string preloadKey(TargetScenes targetScene, int wayToInToLayer);
 // The list's text read: each key's picture names, those outside the pack left out (logged); nothing
 // when the text is too large, not JSON or not an object (logged).
 std::optional<PreloadPictures> readPreloadList(std::string_view text);

@@ -10,6 +10,7 @@
 #include "GameTable.h"
 #include "Harness.h"
 #include "LoadingLayer.h"
+#include "MeasuredFrame.h"
 #include "engine/Director.h"
 #include "engine/Renderer.h"
 
@@ -27,7 +28,7 @@ void runGameFrames(benchmark::State& state, TargetScenes scene, int gameId) {
     director->runWithScene(LoadingLayer::initWithTargetLayer(scene, gameId));
     h.advance(kSettleSeconds);
     renderer.quads = renderer.batches = 0;
-    for (auto _ : state) h.frame();
+    for (auto _ : state) measuredFrame([&h] { h.frame(); });
     state.counters["quads_per_frame"] =
         benchmark::Counter(double(renderer.quads), benchmark::Counter::kAvgIterations);
     state.counters["batches_per_frame"] =
@@ -37,18 +38,14 @@ void runGameFrames(benchmark::State& state, TargetScenes scene, int gameId) {
 
 // Registered at start-up from the table, so each game that lands is measured with no change here.
 const bool kRegistered = [] {
-    for (const AnimalGame& game : animalGames())
-        if (game.build || game.buildAtLevel)
-            benchmark::RegisterBenchmark(
-                ("GameFrame/" + std::string(game.eventName)).c_str(),
-                [id = toInt(game.id)](benchmark::State& state) { runGameFrames(state, AnimalGameScene, id); })
-                ->Unit(benchmark::kMicrosecond);
-    for (const PuzzleGame& puzzle : puzzleGames())
-        if (puzzle.build)
-            benchmark::RegisterBenchmark(
-                ("GameFrame/scene" + std::to_string(int(puzzle.sceneId))).c_str(),
-                [id = puzzle.sceneId](benchmark::State& state) { runGameFrames(state, id, 0); })
-                ->Unit(benchmark::kMicrosecond);
+    for (const Game& game : games()) {
+        const std::string name = game.isAnimal() ? game.eventName : "scene" + std::to_string(int(game.scene));
+        benchmark::RegisterBenchmark(("GameFrame/" + name).c_str(),
+                                     [scene = game.scene, id = game.wayToInToLayer](benchmark::State& state) {
+                                         runGameFrames(state, scene, id);
+                                     })
+            ->Unit(benchmark::kMicrosecond);
+    }
     return true;
 }();
 

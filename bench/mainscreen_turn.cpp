@@ -9,6 +9,7 @@
 #include "CountingRenderer.h"
 #include "Harness.h"
 #include "MainLayer.h"
+#include "MeasuredFrame.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/Renderer.h"
@@ -51,7 +52,7 @@ class RunningMainScreen {
 void BM_MainScreenIdleHeadless(benchmark::State& state) {
     RunningMainScreen running;
     Director* director = Director::getInstance();
-    for (auto _ : state) director->mainLoop(kFrame);
+    for (auto _ : state) measuredFrame([director] { director->mainLoop(kFrame); });
 }
 BENCHMARK(BM_MainScreenIdleHeadless)->Unit(benchmark::kMicrosecond);
 
@@ -61,7 +62,7 @@ void BM_MainScreenTurningHeadless(benchmark::State& state) {
         state.SkipWithError("no main screen");
         return;
     }
-    for (auto _ : state) running.turningFrame();
+    for (auto _ : state) measuredFrame([&running] { running.turningFrame(); });
 }
 BENCHMARK(BM_MainScreenTurningHeadless)->Unit(benchmark::kMicrosecond);
 

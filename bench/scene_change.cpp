@@ -308,10 +308,10 @@ const bool kRegistered = [] {
         [](benchmark::State& state) { BM_DrawnFrame(state, [] { return hugeMapScene(true); }); });
     add("DrawnFrame/main",
         [](benchmark::State& state) { BM_DrawnFrame(state, [] { return MainLayer::scene(); }); });
-    for (const AnimalGame& game : animalGames()) {
-        if (!game.build && !game.buildAtLevel)
+    for (const Game& game : games()) {
+        if (!game.isAnimal())
             continue;
-        int id = toInt(game.id);
+        int id = game.wayToInToLayer;
         std::string name = game.eventName;
         add("OpenGame/" + name, [id](benchmark::State& state) { BM_OpenGame(state, AnimalGameScene, id); });
         add("BackToMainScreen/from-" + name,
@@ -323,12 +323,11 @@ const bool kRegistered = [] {
             continue;
         add("DrawnFrame/" + name, [build](benchmark::State& state) { BM_DrawnFrame(state, build); });
     }
-    for (const PuzzleGame& puzzle : puzzleGames()) {
-        if (!puzzle.build)
+    for (const Game& puzzle : games()) {
+        if (puzzle.isAnimal())
             continue;
-        std::string name = "scene" + std::to_string(int(puzzle.sceneId));
-        add("OpenGame/" + name,
-            [id = puzzle.sceneId](benchmark::State& state) { BM_OpenGame(state, id, 0); });
+        std::string name = "scene" + std::to_string(int(puzzle.scene));
+        add("OpenGame/" + name, [id = puzzle.scene](benchmark::State& state) { BM_OpenGame(state, id, 0); });
         add("DrawnFrame/" + name,
             [build = puzzle.build](benchmark::State& state) { BM_DrawnFrame(state, build); });
     }

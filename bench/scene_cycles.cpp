@@ -100,11 +100,11 @@ void BM_Cycles(benchmark::State& state, int gameId) {
 }
 
 const bool kRegistered = [] {
-    for (const AnimalGame& game : animalGames())
-        if (game.build)
+    for (const Game& game : games())
+        if (game.isAnimal() && game.build)
             benchmark::RegisterBenchmark(
                 ("Cycles/" + std::string(game.eventName)).c_str(),
-                [id = toInt(game.id)](benchmark::State& state) { BM_Cycles(state, id); })
+                [id = game.wayToInToLayer](benchmark::State& state) { BM_Cycles(state, id); })
                 ->Iterations(1)
                 ->Unit(benchmark::kSecond);
     return true;

@@ -65,15 +65,13 @@ const bool kRegistered = [] {
     benchmark::RegisterBenchmark("TextureMemory/main", [](benchmark::State& state) {
         BM_TextureMemory(state, AnimalGameScene, kMainScreen);
     })->Iterations(1);
-    for (const auto& [name, target] : {std::pair{"maze", MazeScene}, std::pair{"castle", CastleScene}})
+    // Every game of the table: the animals by their analytics event, the puzzles by their --open name.
+    for (const Game& game : games())
         benchmark::RegisterBenchmark(
-            (std::string("TextureMemory/") + name).c_str(),
-            [target = target](benchmark::State& state) { BM_TextureMemory(state, target, 0); })
-            ->Iterations(1);
-    for (const AnimalGame& game : animalGames())
-        benchmark::RegisterBenchmark(
-            ("TextureMemory/" + std::string(game.eventName)).c_str(),
-            [id = toInt(game.id)](benchmark::State& state) { BM_TextureMemory(state, AnimalGameScene, id); })
+            ("TextureMemory/" + std::string(game.isAnimal() ? game.eventName : game.openName)).c_str(),
+            [scene = game.scene, id = game.wayToInToLayer](benchmark::State& state) {
+                BM_TextureMemory(state, scene, id);
+            })
             ->Iterations(1);
     return true;
 }();

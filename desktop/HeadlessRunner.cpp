@@ -16,6 +16,9 @@
 #include "engine/Log.h"
 #include "engine/OpenAlAudio.h"
 #include "engine/Trace.h"
+#include "engine/TraceEvents.h"
+
+using engine::events::kTree;
 
 namespace tuffles {
 
@@ -88,8 +91,8 @@ void ScriptPlayer::run(const Command& c) {
             host_.setNetwork(false);
             break;
         case CommandKind::Dump:
-            engine::trace("tree", {{"root", engine::TraceValue::raw(engine::FrameDriver::treeJson(
-                                                director->getRunningScene()))}});
+            engine::trace(kTree.ev, {{kTree.root, engine::TraceValue::raw(engine::FrameDriver::treeJson(
+                                                      director->getRunningScene()))}});
             break;
         case CommandKind::Monkey:
             monkey_.run(static_cast<uint64_t>(c.numbers[0]));
@@ -183,9 +186,9 @@ int runHeadless(const Options& options, ScreenshotFn screenshot) {
     setup.movieEndsAtOnce = !options.open.empty();
     auto host = makeHost(options, std::move(setup));
     // The monkey watches the trace from before the launch: the host is asked for the movie then.
-    ScriptPlayer player(*host, options, screenshot);
+    ScriptPlayer player(*host, options, std::move(screenshot));
     host->launch();
-    if (const OpenTarget* target = findOpenTarget(options.open))
+    if (const Game* target = findOpenTarget(options.open))
         openGame(*target);
     int code = 0;
     if (streamed)

@@ -1,13 +1,22 @@
 #include "Monkey.h"
 
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include "HostContract.h"
 #include "engine/Director.h"
+#include "engine/Json.h"
 #include "engine/Layer.h"
 #include "engine/Node.h"
 #include "engine/Trace.h"
+#include "engine/TraceEvents.h"
+
+using engine::events::kHost;
+using engine::events::kMonkey;
+using engine::events::kNative;
+using engine::events::kScene;
+using engine::events::kStuck;
 
 namespace tuffles {
 
@@ -25,6 +34,10 @@ constexpr unsigned kAwayFrames = 30;
 constexpr unsigned kAnswerFrames = 20;
 // A scene of the engine's own class is named by its first layer, as the trace's scene events do.
 constexpr const char* kPlainScene = "Scene";
+// The native entry points that answer the host's movie and quit dialog.
+constexpr std::string_view kMovieEndEntry = "nativePlayMovieEnd";
+constexpr std::string_view kCloseEntry = "nativeCloseApp";
+constexpr std::string_view kCancelCloseEntry = "nativeCancleCloseApp";
 
 bool visibleOnScreen(const engine::Rect& box) {
     if (box.size.width <= 1 || box.size.height <= 1)
@@ -43,19 +56,6 @@ void collectTargets(const engine::Node* node, std::vector<engine::Rect>& out) {
     if (visibleOnScreen(box))
         out.push_back(box);
     for (const auto& child : node->getChildren()) collectTargets(child.get(), out);
-}
-
-bool has(const std::string& line, const char* text) {
-    return line.find(text) != std::string::npos;
-}
-
-std::string field(const std::string& line, const std::string& key) {
-    const std::string start = "\"" + key + "\":\"";
-    size_t at = line.find(start);
-    if (at == std::string::npos)
-        return {};
-    at += start.size();
-    return line.substr(at, line.find('"', at) - at);
 }
 
 }  // namespace
@@ -95,21 +95,28 @@ engine::Vec2 Monkey::onSomething() {
 }
 
 void Monkey::onTrace(const std::string& line) {
-    if (has(line, "\"ev\":\"scene\"")) {
+    rapidjson::Document event;
+    event.Parse(line.c_str(), line.size());
+    if (event.HasParseError() || !event.IsObject())
+        return;
+    const std::string ev = engine::json::stringOr(event, engine::events::kName);
+    if (ev == kScene.ev) {
         ++sceneChanges_;
-        const std::string scene = field(line, "scene"), layer = field(line, "layer");
+        const std::string scene = engine::json::stringOr(event, kScene.scene);
+        const std::string layer = engine::json::stringOr(event, kScene.layer);
         scenesEntered_.insert(scene == kPlainScene && !layer.empty() ? layer : scene);
-    } else if (has(line, "\"ev\":\"host\"")) {
-        const std::string call = field(line, "call");
+    } else if (ev == kHost.ev) {
+        const std::string call = engine::json::stringOr(event, kHost.call);
         if (call == hostcontract::kPlayVideo)
             movieAsked_ = true;
         if (call == hostcontract::kQuitDialog)
             quitAsked_ = true;
-    } else if (has(line, "\"ev\":\"native\"")) {
+    } else if (ev == kNative.ev) {
         // Answered already, by the script or by the monkey.
-        if (has(line, "nativePlayMovieEnd"))
+        const std::string entry = engine::json::stringOr(event, kNative.entry);
+        if (entry == kMovieEndEntry)
             movieAsked_ = false;
-        if (has(line, "CloseApp"))
+        if (entry == kCloseEntry || entry == kCancelCloseEntry)
             quitAsked_ = false;
     }
 }
@@ -219,7 +226,7 @@ void Monkey::watchForTrap() {
         if (name == kPlainScene && !scene->getChildren().empty())
             name = scene->getChildren()[0]->className();
     }
-    engine::trace("stuck", {{"scene", name}, {"seconds", now - sceneSince_}});
+    engine::trace(kStuck.ev, {{kStuck.scene, name}, {kStuck.seconds, now - sceneSince_}});
 }
 
 void Monkey::run(uint64_t events) {
@@ -265,8 +272,8 @@ void Monkey::run(uint64_t events) {
         engine::appendJsonString(scenes, name);
     }
     scenes += "]";
-    engine::trace("monkey",
-                  {{"events", static_cast<long long>(sent)}, {"scenes", engine::TraceValue::raw(scenes)}});
+    engine::trace(kMonkey.ev, {{kMonkey.events, static_cast<long long>(sent)},
+                               {kMonkey.scenes, engine::TraceValue::raw(scenes)}});
 }
 
 }  // namespace tuffles

@@ -1,71 +1,36 @@
 #include "OpenTarget.h"
 
-#include <array>
-
-#include "GameTable.h"
 #include "engine/Director.h"
 
 namespace tuffles {
 
-namespace {
-
-constexpr std::array<OpenTarget, 10> kTargets{{
-    {"mouse", AnimalGameScene, toInt(GameId::Mouse)},
-    {"lion", AnimalGameScene, toInt(GameId::Lion)},
-    {"dog", AnimalGameScene, toInt(GameId::Dog)},
-    {"cat", AnimalGameScene, toInt(GameId::Cat)},
-    {"worm", AnimalGameScene, toInt(GameId::Worm)},
-    {"elephant", AnimalGameScene, toInt(GameId::Elephant)},
-    {"crocodile", AnimalGameScene, toInt(GameId::Crocodile)},
-    {"alpaca", AnimalGameScene, toInt(GameId::Alpaca)},
-    {"maze", MazeScene, 0},
-    {"castle", CastleScene, 0},
-}};
-
-}  // namespace
-
-std::span<const OpenTarget> openTargets() {
-    return kTargets;
-}
-
-const OpenTarget* findOpenTarget(std::string_view name) {
-    for (const OpenTarget& target : kTargets)
-        if (name == target.name)
-            return &target;
-    return nullptr;
+const Game* findOpenTarget(std::string_view name) {
+    return findGameNamed(name);
 }
 
 std::string openTargetNames() {
     std::string names;
-    for (const OpenTarget& target : kTargets) {
+    auto add = [&names](const Game& game) {
         if (!names.empty())
             names += ", ";
-        names += target.name;
-    }
+        names += game.openName;
+    };
+    for (int index = 0; index < carouselSize(); ++index) add(*gameAtCarouselIndex(index));
+    for (const Game& game : games())
+        if (game.carouselIndex == kOffCarousel)
+            add(game);
     return names;
 }
 
-bool isBuilt(const OpenTarget& target) {
-    if (target.scene == AnimalGameScene) {
-        const AnimalGame* game = findAnimalGame(target.game);
-        return game && (game->build || game->buildAtLevel);
-    }
-    const PuzzleGame* puzzle = findPuzzle(target.scene);
-    return puzzle && puzzle->build;
-}
-
 std::string openProblem(std::string_view name) {
-    const OpenTarget* target = findOpenTarget(name);
-    if (!target)
+    if (!findOpenTarget(name))
         return "--open knows no game '" + std::string(name) + "' (one of: " + openTargetNames() + ")";
-    if (!isBuilt(*target))
-        return "--open " + std::string(name) + ": that game is not in this build yet";
     return {};
 }
 
-void openGame(const OpenTarget& target) {
+void openGame(const Game& target) {
     engine::Director::getInstance()->replaceScene(
-        LoadingLayer::initWithTargetLayer(target.scene, target.game));
+        LoadingLayer::initWithTargetLayer(target.scene, target.wayToInToLayer));
 }
 
 }  // namespace tuffles

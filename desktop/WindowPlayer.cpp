@@ -254,7 +254,7 @@ int runWindow(const Options& given) {
         Player session(*gl, renderer, *host, recorder.get());
         player = &session;
         host->launch();
-        if (const OpenTarget* target = findOpenTarget(options.open)) {
+        if (const Game* target = findOpenTarget(options.open)) {
             openGame(*target);
         } else {
             // No intro movie plays on the desktop; the game goes on as if it had ended.

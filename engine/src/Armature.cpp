@@ -8,6 +8,9 @@
 #include "engine/PackName.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/Trace.h"
+#include "engine/TraceEvents.h"
+
+using engine::events::kArmature;
 
 namespace engine {
 
@@ -241,13 +244,13 @@ void ArmatureAnimation::start(const ArmatureMovementData& movement, int index, i
         (passFrames > 0 && movement.duration > 0 ? float(movement.duration) / passFrames : 1.f);
     blendFrames_ = hadMovement ? float(durationTo < 0 ? movement.durationTo : durationTo) : 0;
     blendDone_ = 0;
-    trace("armature", {{"op", "play"},
-                       {"armature", armature_.name_},
-                       {"animation", movement.name},
-                       {"index", index},
-                       {"frames", movement.duration},
-                       {"loop", loop_},
-                       {"easing", easing_}});
+    trace(kArmature.ev, {{kArmature.op, kArmature.play},
+                         {kArmature.armature, armature_.name_},
+                         {kArmature.animation, movement.name},
+                         {kArmature.index, index},
+                         {kArmature.frames, movement.duration},
+                         {kArmature.loop, loop_},
+                         {kArmature.easing, easing_}});
     notify(MovementEventType::Start);
     armature_.applyAnimation();
 }
@@ -255,7 +258,9 @@ void ArmatureAnimation::start(const ArmatureMovementData& movement, int index, i
 void ArmatureAnimation::stop() {
     if (!movement_)
         return;
-    trace("armature", {{"op", "stop"}, {"armature", armature_.name_}, {"animation", movement_->name}});
+    trace(kArmature.ev, {{kArmature.op, kArmature.stop},
+                         {kArmature.armature, armature_.name_},
+                         {kArmature.animation, movement_->name}});
     complete_ = true;
 }
 
@@ -305,8 +310,9 @@ void ArmatureAnimation::update(float dt) {
         } else {
             frame_ = duration;
             complete_ = true;
-            trace("armature",
-                  {{"op", "complete"}, {"armature", armature_.name_}, {"animation", movement_->name}});
+            trace(kArmature.ev, {{kArmature.op, kArmature.complete},
+                                 {kArmature.armature, armature_.name_},
+                                 {kArmature.animation, movement_->name}});
             armature_.applyAnimation();
             notify(MovementEventType::Complete);
             return;

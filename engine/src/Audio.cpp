@@ -2,6 +2,10 @@
 
 #include "engine/FileUtils.h"
 #include "engine/Trace.h"
+#include "engine/TraceEvents.h"
+
+using engine::events::kEffect;
+using engine::events::kMusic;
 
 namespace engine {
 
@@ -22,7 +26,7 @@ std::string AudioEngine::resolve(const std::string& file) const {
 }
 
 void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
-    trace("music", {{"op", "play"}, {"file", file}, {"loop", loop}});
+    trace(kMusic.ev, {{kMusic.op, kMusic.play}, {kMusic.file, file}, {kMusic.loop, loop}});
     musicFile_ = file;
     std::string path = resolve(file);
     // A music that is not there does not play, and it ends the one before as a found one would.
@@ -36,14 +40,14 @@ void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
 }
 
 void AudioEngine::stopBackgroundMusic() {
-    trace("music", {{"op", "stop"}});
+    trace(kMusic.ev, {{kMusic.op, kMusic.stop}});
     musicState_ = MusicState::Stopped;
     if (backend_)
         backend_->stopMusic();
 }
 
 void AudioEngine::pauseBackgroundMusic() {
-    trace("music", {{"op", "pause"}});
+    trace(kMusic.ev, {{kMusic.op, kMusic.pause}});
     if (musicState_ == MusicState::Playing)
         musicState_ = MusicState::Paused;
     if (backend_)
@@ -51,7 +55,7 @@ void AudioEngine::pauseBackgroundMusic() {
 }
 
 void AudioEngine::resumeBackgroundMusic() {
-    trace("music", {{"op", "resume"}});
+    trace(kMusic.ev, {{kMusic.op, kMusic.resume}});
     if (musicState_ == MusicState::Paused)
         musicState_ = MusicState::Playing;
     if (backend_)
@@ -65,14 +69,14 @@ bool AudioEngine::isBackgroundMusicPlaying() const {
 }
 
 void AudioEngine::setBackgroundMusicVolume(float volume) {
-    trace("music", {{"op", "volume"}, {"volume", volume}});
+    trace(kMusic.ev, {{kMusic.op, kMusic.volume}, {kMusic.volume, volume}});
     musicVolume_ = volume;
     if (backend_)
         backend_->setMusicVolume(volume);
 }
 
 void AudioEngine::preloadBackgroundMusic(const std::string& file) {
-    trace("music", {{"op", "preload"}, {"file", file}});
+    trace(kMusic.ev, {{kMusic.op, kMusic.preload}, {kMusic.file, file}});
     std::string path = resolve(file);
     if (backend_ && !path.empty())
         backend_->preloadMusic(path);
@@ -91,7 +95,8 @@ unsigned AudioEngine::playEffect(const std::string& file, bool loop) {
     recentEffects_.emplace_back(id, file);
     if (recentEffects_.size() > kRecentEffects)
         recentEffects_.pop_front();
-    trace("effect", {{"op", "play"}, {"file", file}, {"id", id}, {"loop", loop}});
+    trace(kEffect.ev,
+          {{kEffect.op, kEffect.play}, {kEffect.file, file}, {kEffect.id, id}, {kEffect.loop, loop}});
     std::string path = resolve(file);
     if (backend_ && !path.empty())
         backend_->playEffect(id, path, loop);
@@ -101,28 +106,28 @@ unsigned AudioEngine::playEffect(const std::string& file, bool loop) {
 void AudioEngine::stopEffect(unsigned id) {
     std::string file = recentEffectFile(id);
     if (file.empty())
-        trace("effect", {{"op", "stop"}, {"id", id}});
+        trace(kEffect.ev, {{kEffect.op, kEffect.stop}, {kEffect.id, id}});
     else
-        trace("effect", {{"op", "stop"}, {"file", file}, {"id", id}});
+        trace(kEffect.ev, {{kEffect.op, kEffect.stop}, {kEffect.file, file}, {kEffect.id, id}});
     if (backend_)
         backend_->stopEffect(id);
 }
 
 void AudioEngine::stopAllEffects() {
-    trace("effect", {{"op", "stopAll"}});
+    trace(kEffect.ev, {{kEffect.op, kEffect.stopAll}});
     if (backend_)
         backend_->stopAllEffects();
 }
 
 void AudioEngine::preloadEffect(const std::string& file) {
-    trace("effect", {{"op", "preload"}, {"file", file}});
+    trace(kEffect.ev, {{kEffect.op, kEffect.preload}, {kEffect.file, file}});
     std::string path = resolve(file);
     if (backend_ && !path.empty())
         backend_->preloadEffect(path);
 }
 
 void AudioEngine::unloadEffect(const std::string& file) {
-    trace("effect", {{"op", "unload"}, {"file", file}});
+    trace(kEffect.ev, {{kEffect.op, kEffect.unload}, {kEffect.file, file}});
     std::string path = FileUtils::instance().fullPathFor(file);
     if (backend_ && !path.empty())
         backend_->unloadEffect(path);

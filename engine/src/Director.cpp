@@ -6,7 +6,11 @@
 #include "engine/Renderer.h"
 #include "engine/TexturePreloader.h"
 #include "engine/Trace.h"
+#include "engine/TraceEvents.h"
 #include "engine/Transition.h"
+
+using engine::events::kExit;
+using engine::events::kScene;
 
 namespace engine {
 
@@ -34,12 +38,12 @@ namespace {
 void traceSceneChange(Scene* scene, float fade) {
     if (!Trace::instance().active())
         return;
-    std::vector<TraceField> fields{{"scene", scene->className()}};
+    std::vector<TraceField> fields{{kScene.scene, scene->className()}};
     if (scene->getChildrenCount() > 0)
-        fields.emplace_back("layer", scene->getChildren().front()->className());
+        fields.emplace_back(kScene.layer, scene->getChildren().front()->className());
     if (fade > 0)
-        fields.emplace_back("fade", fade);
-    Trace::instance().event("scene", fields);
+        fields.emplace_back(kScene.fade, fade);
+    Trace::instance().event(kScene.ev, fields);
 }
 
 }  // namespace
@@ -107,7 +111,7 @@ void Director::end() {
         old->onExit();
         old->cleanup();
     }
-    trace("exit", {{"code", 0}});
+    trace(kExit.ev, {{kExit.code, 0}});
 }
 
 void Director::mainLoop(double dt) {

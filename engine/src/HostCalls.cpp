@@ -1,6 +1,9 @@
 #include "engine/HostCalls.h"
 
 #include "engine/Trace.h"
+#include "engine/TraceEvents.h"
+
+using engine::events::kHost;
 
 namespace engine {
 
@@ -31,7 +34,7 @@ bool callHostStaticVoid(const char* className, const char* methodName) {
     auto method = find(className, methodName, kHostSignatureVoid);
     if (!method)
         return false;
-    trace("host", {{"call", methodName}});
+    trace(kHost.ev, {{kHost.call, methodName}});
     method->callVoid();
     return true;
 }
@@ -41,7 +44,7 @@ std::optional<bool> callHostStaticBool(const char* className, const char* method
     if (!method)
         return std::nullopt;
     bool result = method->callBool();
-    trace("host", {{"call", methodName}, {"result", result}});
+    trace(kHost.ev, {{kHost.call, methodName}, {kHost.result, result}});
     return result;
 }
 
@@ -49,7 +52,7 @@ bool callHostStaticString(const char* className, const char* methodName, const c
     auto method = find(className, methodName, kHostSignatureString);
     if (!method)
         return false;
-    trace("host", {{"call", methodName}, {"arg", text ? text : ""}});
+    trace(kHost.ev, {{kHost.call, methodName}, {kHost.arg, text ? text : ""}});
     method->callString(text ? text : "");
     return true;
 }

@@ -5,6 +5,9 @@
 #include <string>
 
 #include "engine/Trace.h"
+#include "engine/TraceEvents.h"
+
+using engine::events::kLog;
 
 namespace engine {
 
@@ -37,7 +40,7 @@ void log(const char* format, ...) {
     va_end(copy);
     if (gEcho)
         std::fprintf(stderr, "%s\n", text.c_str());
-    trace("log", {{"text", text}});
+    trace(kLog.ev, {{kLog.text, text}});
 }
 
 }  // namespace engine

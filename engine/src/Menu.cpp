@@ -102,7 +102,7 @@ RefPtr<MenuItemImage> MenuItemImage::create(const std::string& normalFile, const
     return item;
 }
 
-RefPtr<MenuItemLabel> MenuItemLabel::create(RefPtr<Node> label, Callback callback) {
+RefPtr<MenuItemLabel> MenuItemLabel::create(const RefPtr<Node>& label, Callback callback) {
     if (!label)
         return nullptr;
     auto item = makeRef<MenuItemLabel>();

@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "engine/Director.h"
+#include "engine/Log.h"
 #include "engine/Touch.h"
 
 namespace engine {
@@ -65,8 +66,18 @@ void Node::addChild(RefPtr<Node> child, int zOrder) {
 }
 
 void Node::addChild(RefPtr<Node> child, int zOrder, int tag) {
-    if (!child || child.get() == this || child->parent_)
+    if (!child)
         return;
+    // A node has one parent and cannot hold itself: the call is refused, loudly, as a misuse.
+    if (child.get() == this) {
+        log("addChild: a %s cannot be its own child; not added", className().c_str());
+        return;
+    }
+    if (child->parent_) {
+        log("addChild: the %s already has a parent (%s); not added to the %s", child->className().c_str(),
+            child->parent_->className().c_str(), className().c_str());
+        return;
+    }
     child->zOrder_ = zOrder;
     child->tag_ = tag;
     child->parent_ = this;
@@ -130,6 +141,8 @@ void Node::removeChild(Node* child, bool cleanup) {
             return;
         }
     }
+    log("removeChild: the %s is no child of the %s; nothing removed", child->className().c_str(),
+        className().c_str());
 }
 
 void Node::removeChildByTag(int tag, bool cleanup) {
@@ -147,8 +160,13 @@ void Node::removeFromParent(bool cleanup) {
 }
 
 void Node::reorderChild(Node* child, int zOrder) {
-    if (!child || child->parent_ != this)
+    if (!child)
         return;
+    if (child->parent_ != this) {
+        log("reorderChild: the %s is no child of the %s; not reordered", child->className().c_str(),
+            className().c_str());
+        return;
+    }
     child->zOrder_ = zOrder;
     child->arrival_ = nextArrival_++;
     childrenDirty_ = true;

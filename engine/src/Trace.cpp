@@ -4,6 +4,9 @@
 #include <cstdio>
 
 #include "engine/Log.h"
+#include "engine/TraceEvents.h"
+
+using engine::events::kMissing;
 
 namespace engine {
 
@@ -180,7 +183,7 @@ void Trace::write(std::string_view ev, const TraceField* begin, const TraceField
 
 void reportMissing(const std::string& file, const std::string& why) {
     log("asset %s: %s", file.c_str(), why.c_str());
-    trace("missing", {{"file", file}, {"why", why}});
+    trace(kMissing.ev, {{kMissing.file, file}, {kMissing.why, why}});
 }
 
 }  // namespace engine

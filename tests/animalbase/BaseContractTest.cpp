@@ -1,59 +1,50 @@
-// What every animal game gets from its base, checked for each game of the loader's table: the back
-// button, the win flow over the game, replay through the loader with the game's own event, and the
-// game's atlases gone once the child has left. Each game adds its row below.
+// What every animal game gets from its base, checked for each animal game of the game table: the
+// back button, the win flow over the game, replay through the loader with the game's own event, and
+// the game's atlases gone once the child has left.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "GamePlay.h"
+#include "GameTable.h"
+#include "LoadingLayer.h"
 #include "LayerManeger.h"
+#include "MainLayer.h"
 #include "engine/Director.h"
 #include "engine/Menu.h"
 #include "engine/SpriteFrameCache.h"
 
 using namespace engine;
 using tuffles::testing::GameSession;
+using tuffles::testing::Harness;
 
 namespace {
 
-struct AnimalGameRow {
-    GameId id;
-    const char* layerClass;
-    const char* eventName;
-    // Loaded while the game runs and unloaded when it goes.
-    std::vector<const char*> atlases;
-};
-
-void PrintTo(const AnimalGameRow& row, std::ostream* os) {
-    *os << row.layerClass << " (" << toInt(row.id) << ")";
+std::vector<Game> animalGames() {
+    std::vector<Game> animals;
+    std::copy_if(games().begin(), games().end(), std::back_inserter(animals),
+                 [](const Game& game) { return game.isAnimal(); });
+    return animals;
 }
 
-const AnimalGameRow kGames[] = {
-    {GameId::Lion,
-     "TuffleLionlayer",
-     "liongame",
-     {"iPad/Tuffle/lion/image/s33lionImgOne.plist", "iPad/Tuffle/lion/image/s33lionImgTwo.plist"}},
-    {GameId::Crocodile,
-     "CrocodileLayer",
-     "crocgame",
-     {"iPad/Tuffle/crocodileLayer/images/croc_crocs1.plist",
-      "iPad/Tuffle/crocodileLayer/images/croc_crocs2.plist",
-      "iPad/Tuffle/crocodileLayer/images/croc_pics.plist"}},
-    {GameId::Dog, "DogLayer", "doggame", {"iPad/Tuffle/DogLayer/images/dog_pics.plist"}},
-    {GameId::Alpaca,
-     "AlpacaLayer",
-     "alpacagame",
-     {"iPad/Tuffle/AlpacaLayer/images/alpaca_pics.plist",
-      "iPad/Tuffle/AlpacaLayer/images/alpaca_alpacas.plist"}},
-    {GameId::Elephant,
-     "ElephantLayer",
-     "elegame",
-     {"iPad/Tuffle/ElephantLayer/images/ele_eles.plist", "iPad/Tuffle/ElephantLayer/images/ele_pics.plist"}},
-    {GameId::Worm, "TuffleWormlayer", "wormgame", {"iPad/Tuffle/worm/image/s42wormImg.plist"}},
-    {GameId::Cat, "CatLayer", "catgame", {"iPad/Tuffle/CatLayer/images/cat_pics.plist"}},
-    {GameId::Mouse, "MouseLayer", "mousegame", {"iPad/Tuffle/MouseLayer/images/mouse_pics.plist"}},
-};
+// The atlases the main screen and the loading scene hold of their own, which stay when a game is
+// left for the main screen.
+std::vector<std::string> atlasesOutsideTheGames() {
+    Harness h;
+    Director::getInstance()->runWithScene(MainLayer::scene());
+    h.frame();
+    auto loading = LoadingLayer::initWithTargetLayer(AnimalGameScene, games().front().wayToInToLayer);
+    return SpriteFrameCache::instance().loadedAtlases();
+}
+
+std::vector<std::string> without(const std::vector<std::string>& all, const std::vector<std::string>& left) {
+    std::vector<std::string> out;
+    std::set_difference(all.begin(), all.end(), left.begin(), left.end(), std::back_inserter(out));
+    return out;
+}
 
 const Vec2 kBackButton{64, 691.2f};
 const Vec2 kReplayButton{232, 707.52f};
@@ -61,10 +52,13 @@ constexpr double kFadeSeconds = 0.3;
 constexpr double kButtonsSeconds = 3.5;
 constexpr const char* kClickSound = "iPad/PublicLayer/audio/pubBtnClickAudio.mp3";
 
-class BaseContract : public ::testing::TestWithParam<AnimalGameRow>, public GameSession {
+class BaseContract : public ::testing::TestWithParam<Game>, public GameSession {
   protected:
+    // Before any game session: each harness starts a fresh engine.
+    static void SetUpTestSuite() { outsideTheGames_ = atlasesOutsideTheGames(); }
     void SetUp() override {
-        ASSERT_NE(openAnimalGame(GetParam().id, GetParam().layerClass), nullptr) << h.traceText();
+        ASSERT_NE(openThroughLoader(AnimalGameScene, GetParam().wayToInToLayer, GetParam().layerClass), nullptr)
+            << h.traceText();
     }
     void TearDown() override { EXPECT_TRUE(h.events("missing").empty()) << h.traceText(); }
 
@@ -80,9 +74,16 @@ class BaseContract : public ::testing::TestWithParam<AnimalGameRow>, public Game
         layer->WinLayer();
         h.frame();
     }
+
+    static inline std::vector<std::string> outsideTheGames_;
 };
 
 }  // namespace
+
+// Failure messages name the game, not the row's bytes.
+void PrintTo(const Game& game, std::ostream* os) {
+    *os << game.openName;
+}
 
 TEST_P(BaseContract, TheBackButtonSitsTopLeftAboveTheGameAndLeavesOnce) {
     Menu* back = backMenu();
@@ -125,16 +126,15 @@ TEST_P(BaseContract, ReplaySendsTheGamesOwnEventAgain) {
 }
 
 TEST_P(BaseContract, LeavingUnloadsTheGamesAtlases) {
-    for (const char* atlas : GetParam().atlases)
-        EXPECT_TRUE(SpriteFrameCache::instance().isAtlasLoaded(atlas))
-            << atlas << " is not loaded while playing";
+    const std::vector<std::string> own = without(SpriteFrameCache::instance().loadedAtlases(), outsideTheGames_);
+    ASSERT_FALSE(own.empty()) << "the game plays with atlases of its own";
     h.tap(kBackButton.x, kBackButton.y);
     // Once the fade is over the main screen's scene runs alone and the game's scene is gone.
     ASSERT_TRUE(waitFor([&] { return h.scene()->className() == "Scene" && h.findByClass("MainLayer"); }, 1));
     h.frame();
-    for (const char* atlas : GetParam().atlases)
+    for (const std::string& atlas : own)
         EXPECT_FALSE(SpriteFrameCache::instance().isAtlasLoaded(atlas)) << atlas << " stayed loaded";
 }
 
-INSTANTIATE_TEST_SUITE_P(Games, BaseContract, ::testing::ValuesIn(kGames),
+INSTANTIATE_TEST_SUITE_P(Games, BaseContract, ::testing::ValuesIn(animalGames()),
                          [](const auto& info) { return std::string(info.param.layerClass); });

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string>
 
+#include "GameTable.h"
 #include "Manifest.h"
 #include "engine/ArmatureData.h"
 #include "engine/FileUtils.h"
@@ -195,5 +196,18 @@ TEST_F(GeneratedPack, PicturesOpenAtTheTopShowWhatIsBehindThem) {
             EXPECT_EQ(alpha(x, c.openRows), 0xFFu) << x;
             EXPECT_EQ(alpha(x, height - 1), 0xFFu) << x;
         }
+    }
+}
+
+// Every animal of the game table has its carousel picture in the generated pack, so a game added
+// to the table shows on the carousel once its manifest file lists its picture.
+TEST_F(GeneratedPack, EveryAnimalOfTheGameTableHasItsCarouselPicture) {
+    for (const Game& game : games()) {
+        if (!game.picture)
+            continue;
+        SCOPED_TRACE(game.openName);
+        const auto image = engine::loadImage(game.picture);
+        ASSERT_TRUE(image) << game.picture;
+        EXPECT_GT(image->width, 0);
     }
 }

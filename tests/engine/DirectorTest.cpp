@@ -15,7 +15,7 @@ using Log = std::vector<std::string>;
 
 namespace {
 
-RefPtr<Scene> sceneWith(RefPtr<Layer> layer) {
+RefPtr<Scene> sceneWith(const RefPtr<Layer>& layer) {
     auto scene = Scene::create();
     scene->addChild(layer);
     return scene;

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "Harness.h"
 #include "TestNodes.h"
 #include "engine/Director.h"
+#include "engine/Layer.h"
 #include "engine/Sprite.h"
 
 using namespace engine;
@@ -157,4 +160,39 @@ TEST(NodeTransform, LayersAndScenesArePlacedByTheirCorner) {
     box = layer->getBoundingBox();
     EXPECT_NEAR(box.origin.x, 30 + 320, 1e-3);
     EXPECT_NEAR(box.size.width, 640, 1e-3);
+}
+
+// A misuse of the tree is refused and said once in the log, naming the classes involved, so it
+// shows in a trace instead of passing unnoticed; the tree stays as it was.
+TEST(NodeChildren, MisusesAreRefusedWithOneLogLineNamingTheClasses) {
+    Harness h;
+    auto layer = Layer::create();
+    auto other = Node::create();
+    auto sprite = Sprite::create();
+    layer->addChild(sprite);
+    struct Case {
+        const char* name;
+        std::function<void()> misuse;
+        const char* says;
+    } cases[] = {
+        {"a second parent", [&] { other->addChild(sprite); },
+         "addChild: the Sprite already has a parent (Layer); not added to the Node"},
+        {"its own child", [&] { layer->addChild(layer); },
+         "addChild: a Layer cannot be its own child; not added"},
+        {"removing a stranger", [&] { other->removeChild(sprite.get(), true); },
+         "removeChild: the Sprite is no child of the Node; nothing removed"},
+        {"reordering a stranger", [&] { other->reorderChild(sprite.get(), 3); },
+         "reorderChild: the Sprite is no child of the Node; not reordered"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        h.clearTrace();
+        c.misuse();
+        auto logs = h.events("log");
+        ASSERT_EQ(logs.size(), 1u) << h.traceText();
+        EXPECT_EQ(logs[0]->str("text"), c.says);
+        EXPECT_EQ(sprite->getParent(), layer.get());
+        EXPECT_EQ(layer->getChildrenCount(), 1u);
+        EXPECT_EQ(other->getChildrenCount(), 0u);
+    }
 }

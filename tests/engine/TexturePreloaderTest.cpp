@@ -2,9 +2,7 @@
 // reported exactly as without the preloader when they do not decode, one batch at a time.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fstream>
-#include <thread>
 
 #include "Harness.h"
 #include "engine/Image.h"
@@ -26,10 +24,9 @@ std::string pngOf(uint8_t red, int side = 8) {
     return std::string(png.begin(), png.end());
 }
 
-// Until the worker has decoded n pictures: the worker has no deadline, the test's time-out bounds it.
-void waitForReady(size_t n) {
-    while (TexturePreloader::instance().readyCount() < n)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+// Until the worker has decoded n pictures; false when it has not within the worker's limit.
+[[nodiscard]] bool waitForReady(size_t n) {
+    return tuffles::testing::waitForWorker([n] { return TexturePreloader::instance().readyCount() >= n; });
 }
 
 class Preloader : public ::testing::Test {
@@ -42,7 +39,7 @@ class Preloader : public ::testing::Test {
 TEST_F(Preloader, TheCacheTakesTheDecodedPictureInsteadOfReadingTheFile) {
     std::string path = dir.write("pics/red.png", pngOf(200));
     preloader.preload({"pics/red.png"});
-    waitForReady(1);
+    ASSERT_TRUE(waitForReady(1)) << "the worker decoded nothing";
     // What is on disk now is never read: the picture decoded ahead is the one used.
     std::ofstream(path, std::ios::trunc) << "not a picture any more";
     Texture2D* texture = TextureCache::instance().addImage("pics/red.png");
@@ -73,9 +70,9 @@ TEST_F(Preloader, CachedPicturesAreNotDecodedAgainAndANewBatchDropsTheLast) {
     dir.write("c.png", pngOf(30));
     ASSERT_NE(TextureCache::instance().addImage("a.png"), nullptr);
     preloader.preload({"a.png", "b.png"});
-    waitForReady(1);
+    ASSERT_TRUE(waitForReady(1)) << "the worker decoded nothing";
     preloader.preload({"c.png"});
-    waitForReady(1);
+    ASSERT_TRUE(waitForReady(1)) << "the worker decoded nothing";
     EXPECT_EQ(preloader.readyCount(), 1u) << "only c.png is left";
     ASSERT_NE(TextureCache::instance().addImage("b.png"), nullptr);
     EXPECT_EQ(preloader.readyCount(), 1u);

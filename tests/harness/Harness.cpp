@@ -19,33 +19,6 @@ namespace fs = std::filesystem;
 
 namespace tuffles::testing {
 
-double TraceEvent::t() const {
-    return num("t");
-}
-std::string TraceEvent::ev() const {
-    return str("ev");
-}
-
-bool TraceEvent::has(const char* key) const {
-    return json.IsObject() && json.HasMember(key);
-}
-
-std::string TraceEvent::str(const char* key) const {
-    if (!has(key) || !json[key].IsString())
-        return {};
-    return json[key].GetString();
-}
-
-double TraceEvent::num(const char* key) const {
-    if (!has(key) || !json[key].IsNumber())
-        return 0;
-    return json[key].GetDouble();
-}
-
-bool TraceEvent::flag(const char* key) const {
-    return has(key) && json[key].IsBool() && json[key].GetBool();
-}
-
 namespace {
 
 void resetEngine() {
@@ -72,12 +45,7 @@ Harness::Harness(std::vector<std::string> extraSearchPaths) {
     engine::FileUtils::instance().setWritablePath(writable_.path());
     engine::Random::instance().seed(12345);
     engine::HostCalls::setCurrent(&host_.calls());
-    sink_ = engine::Trace::instance().addSink([this](const std::string& line) {
-        TraceEvent e;
-        e.line = line;
-        e.json.Parse(line.c_str());
-        events_.push_back(std::move(e));
-    });
+    sink_ = engine::Trace::instance().addSink([this](const std::string& line) { trace_.add(line); });
 }
 
 Harness::~Harness() {
@@ -114,29 +82,6 @@ std::vector<engine::Node*> Harness::findAll(const std::function<bool(engine::Nod
 engine::Node* Harness::findByClass(const std::string& className) const {
     auto all = findAll([&](engine::Node* n) { return n->className() == className; });
     return all.empty() ? nullptr : all.front();
-}
-
-std::vector<const TraceEvent*> Harness::events(const std::string& ev) const {
-    std::vector<const TraceEvent*> out;
-    for (const auto& e : events_)
-        if (e.ev() == ev)
-            out.push_back(&e);
-    return out;
-}
-
-std::vector<const TraceEvent*> Harness::events(const std::string& ev, const char* key,
-                                               const std::string& value) const {
-    std::vector<const TraceEvent*> out;
-    for (const auto& e : events_)
-        if (e.ev() == ev && e.str(key) == value)
-            out.push_back(&e);
-    return out;
-}
-
-std::string Harness::traceText() const {
-    std::string out;
-    for (const auto& e : events_) out += e.line + "\n";
-    return out;
 }
 
 TempDir::TempDir() {

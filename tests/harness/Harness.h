@@ -2,28 +2,32 @@
 // Plays the library in virtual time for tests: a fresh engine per harness, frames of 1/60 s, a finger,
 // the back key, node look-ups, and the trace of everything that happened. The host is the desktop's
 // stand-in for the activity, so host calls show as `host` events.
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "LocalActivity.h"
+#include "TraceLog.h"
 #include "engine/FrameDriver.h"
-#include "engine/Json.h"
 #include "engine/Node.h"
 
 namespace tuffles::testing {
 
-struct TraceEvent {
-    std::string line;
-    rapidjson::Document json;
-
-    double t() const;
-    std::string ev() const;
-    bool has(const char* key) const;
-    std::string str(const char* key) const;
-    double num(const char* key) const;
-    bool flag(const char* key) const;
-};
+// A worker thread counts no frames: what it does is waited for in wall time, polling, for at most
+// this long, so a worker that never delivers fails the test at once instead of hanging it.
+inline constexpr std::chrono::seconds kWorkerLimit{10};
+template <class Condition>
+[[nodiscard]] bool waitForWorker(Condition condition, std::chrono::milliseconds limit = kWorkerLimit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
 
 // A fresh temporary folder, removed when the object goes.
 class TempDir {
@@ -76,23 +80,24 @@ class Harness {
     std::vector<engine::Node*> findAll(const std::function<bool(engine::Node*)>& match) const;
 
     // The trace so far.
-    const std::vector<TraceEvent>& events() const { return events_; }
-    std::vector<const TraceEvent*> events(const std::string& ev) const;
-    // Events of a kind whose string field equals the value.
+    const TraceLog& trace() const { return trace_; }
+    const std::deque<TraceEvent>& events() const { return trace_.all(); }
+    std::vector<const TraceEvent*> events(const std::string& ev) const { return trace_.events(ev); }
     std::vector<const TraceEvent*> events(const std::string& ev, const char* key,
-                                          const std::string& value) const;
-    size_t count(const std::string& ev, const char* key, const std::string& value) const {
-        return events(ev, key, value).size();
+                                          const std::string& value) const {
+        return trace_.events(ev, key, value);
     }
-    void clearTrace() { events_.clear(); }
-    // Every trace line, one a line, for failure messages.
-    std::string traceText() const;
+    size_t count(const std::string& ev, const char* key, const std::string& value) const {
+        return trace_.count(ev, key, value);
+    }
+    void clearTrace() { trace_.clear(); }
+    std::string traceText() const { return trace_.text(); }
 
   private:
     TempDir writable_;
     engine::FrameDriver driver_;
     LocalActivity host_;
-    std::vector<TraceEvent> events_;
+    TraceLog trace_;
     int sink_ = -1;
 };
 

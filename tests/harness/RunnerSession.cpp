@@ -7,7 +7,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <sstream>
+
+#include "engine/TraceEvents.h"
 
 namespace tuffles::testing {
 
@@ -140,88 +141,44 @@ RunnerSession::~RunnerSession() {
     finish();
 }
 
-std::vector<std::string> RunnerSession::readUntilDump() {
-    std::vector<std::string> lines;
+void RunnerSession::readUntilDump() {
     char buffer[65536];
     for (;;) {
         size_t newline;
         while ((newline = pending_.find('\n')) != std::string::npos) {
             std::string line = pending_.substr(0, newline);
             pending_.erase(0, newline + 1);
-            if (line.find("\"ev\":\"tree\"") != std::string::npos) {
-                rapidjson::Document d;
-                d.Parse(line.c_str());
-                if (d.IsObject() && d.HasMember("root"))
-                    if (auto parsed = parseTree(d["root"]))
+            TraceEvent e = TraceLog::parse(std::move(line));
+            if (e.ev() == engine::events::kTree.ev) {
+                if (e.has(engine::events::kTree.root))
+                    if (auto parsed = parseTree(e.json[engine::events::kTree.root]))
                         tree_ = std::move(*parsed);
-                if (d.IsObject() && d.HasMember("t") && d["t"].IsNumber())
-                    now_ = d["t"].GetDouble();
-                return lines;
+                if (e.has(engine::events::kTime))
+                    now_ = e.t();
+                return;
             }
-            lines.push_back(std::move(line));
+            // The dump closing the step stamps the time it reached; the step's own events came before
+            // it and only tell the time when the runner ended without one.
+            if (e.has(engine::events::kTime))
+                now_ = std::max(now_, e.t());
+            trace_.add(std::move(e));
         }
         ssize_t n = read(fromRunner_, buffer, sizeof buffer);
         if (n <= 0)
-            return lines;
+            return;
         pending_.append(buffer, static_cast<size_t>(n));
     }
 }
 
 size_t RunnerSession::send(const std::string& command) {
-    size_t mark = events_.size();
+    size_t mark = trace_.size();
     if (toRunner_ < 0)
         return mark;
     std::string text = command + "\n" + kDumpCommand + "\n";
     if (write(toRunner_, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
         return mark;
-    for (std::string& line : readUntilDump()) {
-        TraceEvent e;
-        e.line = std::move(line);
-        e.json.Parse(e.line.c_str());
-        // The dump closing the step stamps the time it reached; the step's own events came before
-        // it and only tell the time when the runner ended without one.
-        if (e.has("t"))
-            now_ = std::max(now_, e.t());
-        events_.push_back(std::move(e));
-    }
+    readUntilDump();
     return mark;
-}
-
-std::vector<const TraceEvent*> RunnerSession::eventsSince(size_t mark) const {
-    std::vector<const TraceEvent*> out;
-    for (size_t i = mark; i < events_.size(); ++i) out.push_back(&events_[i]);
-    return out;
-}
-
-std::vector<const TraceEvent*> RunnerSession::events(const std::string& ev) const {
-    std::vector<const TraceEvent*> out;
-    for (const auto& e : events_)
-        if (e.ev() == ev)
-            out.push_back(&e);
-    return out;
-}
-
-std::vector<const TraceEvent*> RunnerSession::events(const std::string& ev, const char* key,
-                                                     const std::string& value) const {
-    std::vector<const TraceEvent*> out;
-    for (const auto& e : events_)
-        if (e.ev() == ev && e.str(key) == value)
-            out.push_back(&e);
-    return out;
-}
-
-size_t RunnerSession::effectPlays(const std::string& file) const {
-    size_t n = 0;
-    for (const auto* e : events("effect", "file", file))
-        if (e->str("op") == "play")
-            ++n;
-    return n;
-}
-
-std::string RunnerSession::traceText() const {
-    std::ostringstream out;
-    for (const auto& e : events_) out << e.line << "\n";
-    return out.str();
 }
 
 std::string RunnerSession::runningLayer() const {

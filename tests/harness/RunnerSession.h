@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Harness.h"
+#include "TraceLog.h"
 #include "engine/Geometry.h"
 
 namespace tuffles::testing {
@@ -78,16 +79,18 @@ class RunnerSession {
     // Runs one script line and reads the trace it caused; the tree after it is `tree()`. Answers
     // the index of its first event in `events()`.
     size_t send(const std::string& command);
-    std::vector<const TraceEvent*> eventsSince(size_t mark) const;
+    std::vector<const TraceEvent*> eventsSince(size_t mark) const { return trace_.since(mark); }
     const SeenNode& tree() const { return tree_; }
     // Every trace event so far (dumps excepted).
-    // They stay where they are as later ones arrive, so pointers to them outlive further sends.
-    const std::deque<TraceEvent>& events() const { return events_; }
-    std::vector<const TraceEvent*> events(const std::string& ev) const;
+    const TraceLog& trace() const { return trace_; }
+    const std::deque<TraceEvent>& events() const { return trace_.all(); }
+    std::vector<const TraceEvent*> events(const std::string& ev) const { return trace_.events(ev); }
     std::vector<const TraceEvent*> events(const std::string& ev, const char* key,
-                                          const std::string& value) const;
-    size_t effectPlays(const std::string& file) const;
-    std::string traceText() const;
+                                          const std::string& value) const {
+        return trace_.events(ev, key, value);
+    }
+    size_t effectPlays(const std::string& file) const { return trace_.effectPlays(file); }
+    std::string traceText() const { return trace_.text(); }
     double now() const { return now_; }
     // The class of the running scene's first child (the layer a game shows), or the scene's class.
     std::string runningLayer() const;
@@ -106,7 +109,8 @@ class RunnerSession {
     bool running() const { return pid_ > 0; }
 
   private:
-    std::vector<std::string> readUntilDump();
+    // Reads the trace up to the next dump into the trace log; the dump itself becomes `tree()`.
+    void readUntilDump();
 
     TempDir dir_;
     pid_t pid_ = -1;
@@ -114,7 +118,7 @@ class RunnerSession {
     int fromRunner_ = -1;
     std::string pending_;
     SeenNode tree_;
-    std::deque<TraceEvent> events_;
+    TraceLog trace_;
     double now_ = 0;
 };
 

@@ -12,6 +12,8 @@
 #include <sstream>
 #include <thread>
 
+#include "RunOnce.h"
+
 namespace tuffles::testing {
 
 namespace {
@@ -112,13 +114,6 @@ bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds p
         std::this_thread::sleep_for(kPollStep);
     }
     return true;
-}
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 bool onPath(const char* program) {

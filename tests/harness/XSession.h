@@ -43,8 +43,6 @@ std::string findPlayerWindow(const std::string& display);
 
 bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds patience = kXPatience);
 
-std::string slurp(const std::string& path);
-
 bool onPath(const char* program);
 
 }  // namespace tuffles::testing

@@ -3,9 +3,7 @@
 // only what this run's random draws did not ask for.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "GameTable.h"
 #include "Harness.h"
@@ -18,36 +16,20 @@
 
 using namespace engine;
 using tuffles::testing::Harness;
+using tuffles::testing::waitForWorker;
 
 namespace {
 
 constexpr double kLoadingSeconds = 0.6;
 constexpr unsigned kFramesBeforeTheBuild = 34;
 
-struct Opening {
-    std::string name;
-    TargetScenes scene;
-    int game;
-};
-
-std::vector<Opening> everyOpening() {
-    std::vector<Opening> out;
-    for (const AnimalGame& game : animalGames())
-        if (game.build || game.buildAtLevel)
-            out.push_back({game.eventName, AnimalGameScene, toInt(game.id)});
-    for (const PuzzleGame& puzzle : puzzleGames())
-        if (puzzle.build)
-            out.push_back({"scene " + std::to_string(int(puzzle.sceneId)), puzzle.sceneId, 0});
-    return out;
-}
-
 TEST(Preload, EveryGameFindsThePicturesItAsksForDecodedAhead) {
-    for (const Opening& opening : everyOpening()) {
-        SCOPED_TRACE(opening.name);
+    for (const Game& game : games()) {
+        SCOPED_TRACE(game.openName);
         Harness h;
-        std::vector<std::string> listed = picturesToPreload(preloadKey(opening.scene, opening.game));
+        std::vector<std::string> listed = picturesToPreload(game.preloadKey);
         ASSERT_FALSE(listed.empty()) << "the build lists every game of the table";
-        Director::getInstance()->runWithScene(LoadingLayer::initWithTargetLayer(opening.scene, opening.game));
+        Director::getInstance()->runWithScene(LoadingLayer::initWithTargetLayer(game.scene, game.wayToInToLayer));
         h.frames(kFramesBeforeTheBuild);
         Scene* loading = Director::getInstance()->getRunningScene();
         std::vector<std::string> ahead;
@@ -55,9 +37,8 @@ TEST(Preload, EveryGameFindsThePicturesItAsksForDecodedAhead) {
             if (!TextureCache::instance().textureForKey(name))
                 ahead.push_back(name);
         const size_t expected = ahead.size();
-        // The worker has no deadline; the test's time-out bounds it.
-        while (TexturePreloader::instance().readyCount() < expected)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(waitForWorker([&] { return TexturePreloader::instance().readyCount() >= expected; }))
+            << "the worker did not decode them ahead";
         h.advance(kLoadingSeconds);
         EXPECT_NE(Director::getInstance()->getRunningScene(), loading);
         h.advance(1.0);
@@ -82,10 +63,10 @@ TEST(Preload, TheLoadingScenesPicturesAreDecodedWhileTheMainScreenShows) {
         if (!TextureCache::instance().textureForKey(name))
             ++ahead;
     ASSERT_GT(ahead, 0u) << "the main screen shows none of the loading scene's own pictures";
-    // The worker has no deadline; the test's time-out bounds it.
-    while (TexturePreloader::instance().readyCount() < ahead)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    auto loading = LoadingLayer::initWithTargetLayer(AnimalGameScene, toInt(animalGames().front().id));
+    ASSERT_TRUE(waitForWorker([&] { return TexturePreloader::instance().readyCount() >= ahead; }))
+        << "the worker did not decode them ahead";
+    const Game& game = games().front();
+    auto loading = LoadingLayer::initWithTargetLayer(game.scene, game.wayToInToLayer);
     ASSERT_NE(loading, nullptr);
     EXPECT_EQ(TexturePreloader::instance().readyCount(), 0u) << "the loading scene took every one";
     for (const auto& name : listed) EXPECT_NE(TextureCache::instance().textureForKey(name), nullptr) << name;
@@ -99,8 +80,8 @@ TEST(Preload, AGameOpenedFirstHasTheMainScreensPicturesReadyForTheWayHome) {
     isFirstCome = false;
     std::vector<std::string> listed = picturesToPreload(kPreloadMainScreenKey);
     ASSERT_FALSE(listed.empty()) << "the build lists the main screen's pictures";
-    const AnimalGame& game = animalGames().front();
-    Director::getInstance()->runWithScene(LoadingLayer::initWithTargetLayer(AnimalGameScene, toInt(game.id)));
+    const Game& game = games().front();
+    Director::getInstance()->runWithScene(LoadingLayer::initWithTargetLayer(game.scene, game.wayToInToLayer));
     h.advance(kLoadingSeconds + 0.1);
     ASSERT_EQ(dynamic_cast<LoadingLayer*>(Director::getInstance()->getRunningScene()), nullptr)
         << "the game was built";
@@ -109,9 +90,8 @@ TEST(Preload, AGameOpenedFirstHasTheMainScreensPicturesReadyForTheWayHome) {
         if (!TextureCache::instance().textureForKey(name))
             ++ahead;
     ASSERT_GT(ahead, 0u) << "the game shows every picture of the main screen";
-    // The worker has no deadline; the test's time-out bounds it.
-    while (TexturePreloader::instance().readyCount() < ahead)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(waitForWorker([&] { return TexturePreloader::instance().readyCount() >= ahead; }))
+        << "the worker did not decode them ahead";
     auto main = MainLayer::scene();
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(TexturePreloader::instance().readyCount(), 0u) << "the main screen took every one";

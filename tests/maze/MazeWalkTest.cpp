@@ -96,7 +96,7 @@ class SmallMaze : public MazePlay {
         fs::copy_file(fs::path(TUFFLES_ASSET_DIR) / "iPad/MazeLayer/image/mazetiles.png",
                       fs::path(dir.path()) / "mazetiles.png", fs::copy_options::overwrite_existing);
         std::vector<int> meta(kCols * kRows, 0);
-        for (auto [col, row] : walls) meta[static_cast<size_t>(row * kCols + col)] = 2;
+        for (auto [col, row] : walls) meta[static_cast<size_t>(row) * kCols + col] = 2;
         std::ostringstream xml;
         xml << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.0\" orientation=\"orthogonal\" "
                "width=\""

@@ -46,14 +46,18 @@ void PrintTo(const StartScene& scene, std::ostream* out) {
 
 std::vector<StartScene> everyScene() {
     std::vector<StartScene> scenes{{"MainScreen", [] { return MainLayer::scene(); }}};
-    for (const AnimalGame& game : animalGames()) {
+    for (const Game& game : games()) {
+        if (!game.isAnimal()) {
+            scenes.push_back({"Puzzle" + std::to_string(static_cast<int>(game.scene)), game.build});
+            continue;
+        }
         std::vector<std::pair<std::string, std::function<RefPtr<Scene>()>>> builds;
         if (game.build)
             builds.emplace_back(game.eventName, game.build);
         for (int level = 0; game.buildAtLevel && level < game.levelCount; ++level)
             builds.emplace_back(std::string(game.eventName) + "Level" + std::to_string(level),
                                 [build = game.buildAtLevel, level] { return build(level); });
-        const int id = toInt(game.id);
+        const int id = game.wayToInToLayer;
         for (const auto& entry : builds) {
             const auto& build = entry.second;
             scenes.push_back({entry.first, build});
@@ -66,9 +70,6 @@ std::vector<StartScene> everyScene() {
                               }});
         }
     }
-    for (const PuzzleGame& puzzle : puzzleGames())
-        if (puzzle.build)
-            scenes.push_back({"Puzzle" + std::to_string(static_cast<int>(puzzle.sceneId)), puzzle.build});
     return scenes;
 }
 

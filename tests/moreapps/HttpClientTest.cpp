@@ -33,8 +33,8 @@ TEST_F(HttpClientTest, DeliversStatusBodyAndTagOnTheMainThreadAtAFrame) {
         ranOn = std::this_thread::get_id();
         got = r;
     });
-    // Without frames nothing is delivered, however long the transfer has been done.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // Without frames nothing is delivered, even once the transfer is over and its completion waits.
+    HttpClient::getInstance().waitForTransfers();
     EXPECT_FALSE(got.has_value());
     EXPECT_EQ(HttpClient::getInstance().pendingCount(), 1u);
     ASSERT_TRUE(stepUntil([&] { return got.has_value(); }));
@@ -82,7 +82,7 @@ TEST_F(HttpClientTest, FailuresCarryTheirReason) {
 
 TEST_F(HttpClientTest, OnlyHttpAndHttpsAreFetched) {
     std::string local = writable.write("secret.txt", "local file");
-    for (std::string url :
+    for (const std::string& url :
          {"file://" + local, std::string("ftp://127.0.0.1/x"), std::string("gopher://127.0.0.1/")}) {
         auto got = fetch(url, "t");
         ASSERT_TRUE(got) << url;

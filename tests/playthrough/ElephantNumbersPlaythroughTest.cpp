@@ -269,7 +269,7 @@ TEST_F(ElephantNumbers, ARoundSucksTwiceBlowsThreeWavesAndTheBubblesFlyAtTheirSp
     // The elephant's frames and when each shows, from the touch.
     std::vector<std::pair<double, int>> want;
     double t = 0;
-    auto play = [&](std::vector<int> frames, double each) {
+    auto play = [&](const std::vector<int>& frames, double each) {
         for (int f : frames) {
             want.push_back({t, f});
             t += each;

@@ -7,11 +7,10 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "RunOnce.h"
 #include "RunnerSession.h"
 #include "TestServer.h"
 
@@ -46,13 +45,6 @@ std::string md5Hex(const std::string& text) {
     return hex;
 }
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 bool endsWith(const std::string& text, const std::string& suffix) {
     return text.size() >= suffix.size() &&
            text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
@@ -64,7 +56,7 @@ class MoreAppsBoardPlaythrough : public ::testing::Test {
         // Three real pictures of the pack, each served under a name of its own.
         for (const char* source : {"main/1.png", "main/2.png", "main/3.png"}) {
             std::string name = "product" + std::to_string(pictures_.size() + 1) + ".png";
-            pictures_.push_back(slurp(std::string(TUFFLES_ASSET_DIR) + "/" + source));
+            pictures_.push_back(readFile(std::string(TUFFLES_ASSET_DIR) + "/" + source));
             server_.setPicture(name, Reply{200, pictures_.back()});
             addresses_.push_back(server_.pictureUrl(name));
         }
@@ -205,7 +197,7 @@ TEST_F(MoreAppsBoardPlaythrough, HiddenThroughTheTitleThenDropsSwingsAndShowsEac
     EXPECT_EQ(server_.hits("/goods/goodsinfo"), 1);
     for (size_t i = 0; i < addresses_.size(); ++i) {
         EXPECT_EQ(server_.hits("/img/product" + std::to_string(i + 1) + ".png"), 1) << i;
-        EXPECT_EQ(slurp(writable_.path() + "/" + cacheFile(i)), pictures_[i]) << i;
+        EXPECT_EQ(readFile(writable_.path() + "/" + cacheFile(i)), pictures_[i]) << i;
     }
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Harness.h"
+#include "RunOnce.h"
 #include "XSession.h"
 
 using namespace tuffles::testing;
@@ -66,8 +67,8 @@ TEST(RecordReplay, AWindowSessionReplaysHeadlessWithTheSameScenesSoundsAndHostCa
     args.insert(args.end(), {"--writable", writable, "--record", recording, "--trace", windowTrace});
     Child player(args, {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"});
 
-    ASSERT_TRUE(waitFor([&] { return hasLine(slurp(windowTrace), R"("layer":"TuffleLionlayer")"); }))
-        << slurp(windowTrace);
+    ASSERT_TRUE(waitFor([&] { return hasLine(readFile(windowTrace), R"("layer":"TuffleLionlayer")"); }))
+        << readFile(windowTrace);
     const std::string window = findPlayerWindow(display);
     ASSERT_FALSE(window.empty());
 
@@ -81,17 +82,17 @@ TEST(RecordReplay, AWindowSessionReplaysHeadlessWithTheSameScenesSoundsAndHostCa
     ASSERT_TRUE(waitFor([&] {
         for (const auto& entry : fs::directory_iterator(writable))
             if (entry.path().extension() == ".png")
-                return slurp(entry.path().string()).rfind("\x89PNG", 0) == 0;
+                return readFile(entry.path().string()).rfind("\x89PNG", 0) == 0;
         return false;
     })) << "F12 writes a screenshot";
     xdotool(display, withWindow(kBackButtonClick, window));
-    ASSERT_TRUE(waitFor([&] { return hasLine(slurp(windowTrace), R"("layer":"MainLayer","fade")"); }))
+    ASSERT_TRUE(waitFor([&] { return hasLine(readFile(windowTrace), R"("layer":"MainLayer","fade")"); }))
         << "the back button leads home\n"
-        << slurp(windowTrace);
+        << readFile(windowTrace);
     ASSERT_EQ(player.stop(), 0) << "closing the window ends the player cleanly";
 
     // The recording names the command that replays it, as it runs pasted at the project's root.
-    const std::string script = slurp(recording);
+    const std::string script = readFile(recording);
     const std::string marker = "#   ";
     const auto at = script.find(marker);
     ASSERT_NE(at, std::string::npos) << script;
@@ -105,10 +106,10 @@ TEST(RecordReplay, AWindowSessionReplaysHeadlessWithTheSameScenesSoundsAndHostCa
         "cd " + std::string(TUFFLES_SOURCE_ROOT) + " && " + replay + " >" + replayTrace + " 2>/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
-    const std::vector<std::string> inWindow = observable(slurp(windowTrace));
-    const std::vector<std::string> replayed = observable(slurp(replayTrace));
+    const std::vector<std::string> inWindow = observable(readFile(windowTrace));
+    const std::vector<std::string> replayed = observable(readFile(replayTrace));
     EXPECT_EQ(replayed, inWindow) << "recording:\n" << script;
     EXPECT_TRUE(hasLine(script, "\ndown ") && hasLine(script, "\nmove ") && hasLine(script, "\nup "))
         << script;
-    EXPECT_TRUE(hasLine(slurp(replayTrace), R"("layer":"MainLayer","fade")"));
+    EXPECT_TRUE(hasLine(readFile(replayTrace), R"("layer":"MainLayer","fade")"));
 }

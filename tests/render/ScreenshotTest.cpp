@@ -1,7 +1,6 @@
 // The runner's `screenshot NAME` writes the current frame as a PNG of the design size.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,6 +10,7 @@
 #include "Harness.h"
 #include "HeadlessRunner.h"
 #include "RenderFixture.h"
+#include "RunOnce.h"
 #include "Script.h"
 #include "WindowPlayer.h"
 #include "XSession.h"
@@ -88,11 +88,13 @@ TEST(Screenshot, WithoutAFolderItIsSkippedAndSaysSo) {
 void runLaunch(const std::string& script, const std::string& dir, const std::string& name) {
     const std::string scriptFile = (fs::path(dir) / (name + ".txt")).string();
     std::ofstream(scriptFile) << script;
-    const std::string command = std::string("\"") + TUFFLES_BINARY + "\" --headless --seed 3 --script \"" +
-                                scriptFile + "\" --writable \"" + dir + "/" + name +
-                                "-writable\" --trace \"" + dir + "/" + name + ".jsonl\" --screenshots \"" +
-                                dir + "/shots\"";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::string errors;
+    ASSERT_EQ(runTuffles({"--headless", "--seed", "3", "--script", scriptFile, "--writable",
+                          dir + "/" + name + "-writable", "--trace", dir + "/" + name + ".jsonl",
+                          "--screenshots", dir + "/shots"},
+                         &errors),
+              0)
+        << errors;
 }
 
 TEST(Screenshot, WhileTheHostPlaysTheIntroMovieACardSaysSoAndTheTraceStaysAsItIs) {
@@ -101,7 +103,7 @@ TEST(Screenshot, WhileTheHostPlaysTheIntroMovieACardSaysSoAndTheTraceStaysAsItIs
         runLaunch("screenshot during\nmovie-end\nframes 2\nscreenshot after\n", dir.path(), "shot"));
     ASSERT_NO_FATAL_FAILURE(runLaunch("movie-end\nframes 2\n", dir.path(), "plain"));
     // A screenshot takes no frame, so the runs differ in nothing the trace could show.
-    EXPECT_EQ(slurp(dir.path() + "/shot.jsonl"), slurp(dir.path() + "/plain.jsonl"));
+    EXPECT_EQ(readFile(dir.path() + "/shot.jsonl"), readFile(dir.path() + "/plain.jsonl"));
 
     const auto during = readPng(dir.path() + "/shots/during.png");
     const auto after = readPng(dir.path() + "/shots/after.png");
@@ -120,10 +122,9 @@ TEST(Screenshot, WhileTheHostPlaysTheIntroMovieACardSaysSoAndTheTraceStaysAsItIs
 TEST(Screenshot, TheTourRunsHeadlessAndLeavesItsPictures) {
     TempDir dir;
     std::string shots = (fs::path(dir.path()) / "tour").string();
-    std::string trace = (fs::path(dir.path()) / "trace.jsonl").string();
-    std::string command = std::string("\"") + TUFFLES_BINARY + "\" --headless --script \"" + TUFFLES_TOUR +
-                          "\" --trace \"" + trace + "\" --screenshots \"" + shots + "\"";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    // The writable folder is the run's own, never the user's data folder.
+    RunOutcome run = runOnce({"--screenshots", shots}, readFile(TUFFLES_TOUR));
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
 
     std::ifstream tour(TUFFLES_TOUR);
     std::string line;

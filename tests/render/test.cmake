@@ -2,5 +2,4 @@
 target_link_libraries(${TEST_TARGET} PRIVATE tuffles_window)
 add_dependencies(${TEST_TARGET} tuffles)
 target_compile_definitions(${TEST_TARGET} PRIVATE
-  TUFFLES_BINARY="$<TARGET_FILE:tuffles>"
   TUFFLES_TOUR="${PROJECT_SOURCE_DIR}/desktop/tours/tour.txt")

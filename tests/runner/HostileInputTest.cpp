@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Harness.h"
+#include "RunOnce.h"
 #include "TestServer.h"
 
 using namespace tuffles::testing;
@@ -22,13 +23,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kToTheMainScreen = "movie-end\nwait 5\n";
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 struct RunnerRun {
     int exitCode = -1;
@@ -62,7 +56,7 @@ RunnerRun runIn(const TempDir& folder, const std::string& script, const std::str
     RunnerRun run;
     run.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::istringstream lines(slurp(trace));
+    std::istringstream lines(readFile(trace));
     for (std::string line; std::getline(lines, line);) run.lines.push_back(line);
     return run;
 }
@@ -85,7 +79,7 @@ TEST(HostileInput, APreloadListNestedPastAnyStackIsRefusedAndTheGameGoesOn) {
 
 TEST(HostileInput, PreloadNamesLeavingThePackAreRefusedOneLineEachFromARelativeAssetFolder) {
     TempDir folder;
-    folder.write("outside.png", slurp(std::string(TUFFLES_ASSET_DIR) + "/main/1.png"));
+    folder.write("outside.png", readFile(std::string(TUFFLES_ASSET_DIR) + "/main/1.png"));
     copyPack(folder, R"({"loader": ["/etc/shadow", "/proc/self/mem", "../../outside.png",
                                    "main/../../outside.png", "main/escape.png", "main/bg.png"]})");
     fs::create_symlink(folder.path() + "/outside.png", folder.path() + "/pack/main/escape.png");
@@ -105,7 +99,7 @@ TEST(HostileInput, PreloadNamesLeavingThePackAreRefusedOneLineEachFromARelativeA
 class HostileServer : public ::testing::Test {
   protected:
     std::string servePictures(int count, std::chrono::milliseconds delay = {}) {
-        std::string picture = slurp(std::string(TUFFLES_ASSET_DIR) + "/main/1.png");
+        std::string picture = readFile(std::string(TUFFLES_ASSET_DIR) + "/main/1.png");
         std::vector<std::string> addresses;
         for (int i = 0; i < count; ++i) {
             std::string name = "p" + std::to_string(i) + ".png";
@@ -158,7 +152,7 @@ TEST_F(HostileServer, TwentySlowPicturesCostTheRunTheDownloadBudgetAtMost) {
 TEST_F(HostileServer, AnAddressListedThousandsOfTimesIsFetchedOnce) {
     // As many as a catalogue within its size limit holds.
     constexpr size_t kListed = 12000;
-    server_.setPicture("same.png", Reply{200, slurp(std::string(TUFFLES_ASSET_DIR) + "/main/1.png")});
+    server_.setPicture("same.png", Reply{200, readFile(std::string(TUFFLES_ASSET_DIR) + "/main/1.png")});
     server_.setCatalogue(
         Reply{200, catalogueJson(std::vector<std::string>(kListed, server_.pictureUrl("same.png")))});
     RunnerRun run = runIn(folder_, "movie-end\nwait 3\n", "--writable w --catalogue-url " + server_.base());

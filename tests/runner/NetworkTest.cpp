@@ -1,18 +1,16 @@
 // The headless runner's network in virtual time: downloads from a real loopback server arrive at the
 // frame after their request, however slowly the server answers, so a run is the same every time.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "Harness.h"
+#include "RunOnce.h"
 #include "TestServer.h"
 #include "engine/FrameDriver.h"
 
@@ -25,17 +23,10 @@ namespace {
 constexpr std::chrono::milliseconds kServerDelay{25};
 const char* const kPictures[] = {"one.png", "two.png", "three.png"};
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 class NetworkRun : public ::testing::Test {
   protected:
     NetworkRun() {
-        picture_ = slurp(std::string(TUFFLES_ASSET_DIR) + "/main/1.png");
+        picture_ = readFile(std::string(TUFFLES_ASSET_DIR) + "/main/1.png");
         std::vector<std::string> addresses;
         for (const char* name : kPictures) {
             server_.setPicture(name, Reply{200, picture_, Reply::Mode::Whole, {}, kServerDelay});
@@ -48,13 +39,11 @@ class NetworkRun : public ::testing::Test {
     // it); answers the trace as written.
     std::string run(const std::string& script) {
         fs::remove_all(writable());
-        std::string path = dir_.write("script.txt", script);
-        std::string trace = dir_.path() + "/trace.jsonl";
-        std::string cmd = std::string(TUFFLES_BIN) + " --headless --script " + path + " --trace " + trace +
-                          " --writable " + writable() + " --seed 7 --clock 1600000000 --catalogue-url " +
-                          server_.base() + " 2>/dev/null";
-        EXPECT_EQ(std::system(cmd.c_str()), 0);
-        return slurp(trace);
+        RunOutcome outcome = runOnce({"--writable", writable(), "--seed", "7", "--clock", "1600000000",
+                                      "--catalogue-url", server_.base()},
+                                     script);
+        EXPECT_EQ(outcome.exitCode, 0) << outcome.stderrText;
+        return outcome.trace.text();
     }
 
     std::string writable() const { return dir_.path() + "/writable/"; }
@@ -66,20 +55,18 @@ class NetworkRun : public ::testing::Test {
             files.push_back(entry.path());
         std::sort(files.begin(), files.end());
         std::vector<std::string> contents;
-        for (const auto& file : files) contents.push_back(slurp(file.string()));
+        for (const auto& file : files) contents.push_back(readFile(file.string()));
         return contents;
     }
 
     // The time of the last picture request in the trace.
     static double lastPictureRequest(const std::string& trace) {
         double last = -1;
-        std::istringstream lines(trace);
-        for (std::string line; std::getline(lines, line);) {
-            TraceEvent e;
-            e.json.Parse(line.c_str());
-            if (e.ev() == "http" && e.str("op") == "request" && e.str("tag") != "List")
-                last = e.t();
-        }
+        TraceLog log;
+        log.addLines(trace);
+        for (const TraceEvent* e : log.events("http", "op", "request"))
+            if (e->str("tag") != "List")
+                last = e->t();
         return last;
     }
 

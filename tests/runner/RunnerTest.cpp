@@ -1,56 +1,34 @@
 // Runs the real tuffles executable headless and reads what it leaves behind.
 #include <gtest/gtest.h>
-#include <rapidjson/document.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "Harness.h"
 #include "HeadlessRunner.h"
+#include "RunOnce.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
 #include "engine/Trace.h"
 
+using tuffles::testing::RunOutcome;
 using tuffles::testing::TempDir;
+using tuffles::testing::TraceEvent;
+using tuffles::testing::TraceLog;
 
 namespace {
 
-struct RunResult {
-    int exitCode;
-    std::string stderrText;
-    std::vector<std::string> traceLines;
-};
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-RunResult runScript(const TempDir& dir, const std::string& script, const std::string& extra = {}) {
-    std::string scriptPath = dir.write("script.txt", script);
-    std::string trace = dir.path() + "/trace.jsonl";
-    std::string err = dir.path() + "/stderr.txt";
-    std::string cmd = std::string(TUFFLES_BIN) + " --headless --script " + scriptPath + " --trace " + trace +
-                      " --writable " + dir.path() + "/writable --seed 7 --offline " + extra + " 2>" + err;
-    int status = std::system(cmd.c_str());
-    RunResult run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(err), {}};
-    std::istringstream lines(slurp(trace));
-    for (std::string line; std::getline(lines, line);) run.traceLines.push_back(line);
-    return run;
+RunOutcome runScript(const std::string& script, std::vector<std::string> extra = {}) {
+    std::vector<std::string> args{"--seed", "7", "--offline"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return tuffles::testing::runOnce(args, script);
 }
 
 }  // namespace
 
 TEST(Runner, AScriptWithEveryCommandRunsAndLeavesAValidTrace) {
-    TempDir dir;
-    RunResult run = runScript(dir, R"(wait 0.5
+    RunOutcome run = runScript(R"(wait 0.5
 movie-end
 frames 2
 down 100 100
@@ -74,27 +52,22 @@ quit-cancel
 quit-confirm
 )");
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
-    ASSERT_FALSE(run.traceLines.empty());
+    ASSERT_FALSE(run.trace.empty());
     double lastT = 0;
     bool sawTree = false, sawScene = false;
-    for (const std::string& line : run.traceLines) {
-        rapidjson::Document d;
-        d.Parse(line.c_str());
-        ASSERT_FALSE(d.HasParseError()) << line;
-        ASSERT_TRUE(d.IsObject()) << line;
-        ASSERT_TRUE(d.HasMember("t") && d["t"].IsNumber()) << line;
-        ASSERT_TRUE(d.HasMember("ev") && d["ev"].IsString()) << line;
-        EXPECT_GE(d["t"].GetDouble(), lastT) << "time never runs backwards: " << line;
-        lastT = d["t"].GetDouble();
-        std::string ev = d["ev"].GetString();
-        if (ev == "scene")
+    for (const TraceEvent& e : run.trace.all()) {
+        ASSERT_TRUE(e.has("t") && e.json["t"].IsNumber()) << e.line;
+        ASSERT_TRUE(e.has("ev") && e.json["ev"].IsString()) << e.line;
+        EXPECT_GE(e.t(), lastT) << "time never runs backwards: " << e.line;
+        lastT = e.t();
+        if (e.ev() == "scene")
             sawScene = true;
-        if (ev == "tree") {
+        if (e.ev() == "tree") {
             sawTree = true;
-            ASSERT_TRUE(d["root"].IsObject());
+            ASSERT_TRUE(e.json["root"].IsObject());
             for (const char* key :
                  {"class", "tag", "z", "x", "y", "sx", "sy", "rot", "visible", "opacity", "box", "children"})
-                EXPECT_TRUE(d["root"].HasMember(key)) << key;
+                EXPECT_TRUE(e.json["root"].HasMember(key)) << key;
         }
     }
     EXPECT_TRUE(sawScene);
@@ -102,35 +75,32 @@ quit-confirm
 }
 
 TEST(Runner, VirtualTimeIsSixtyFramesASecond) {
-    TempDir dir;
-    RunResult run = runScript(dir, "wait 1.5\ndump\nframes 30\ndump\n");
+    RunOutcome run = runScript("wait 1.5\ndump\nframes 30\ndump\n");
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     std::vector<double> dumps;
-    for (const std::string& line : run.traceLines) {
-        rapidjson::Document d;
-        d.Parse(line.c_str());
-        if (std::string(d["ev"].GetString()) == "tree")
-            dumps.push_back(d["t"].GetDouble());
-    }
+    for (const TraceEvent* e : run.trace.events("tree")) dumps.push_back(e->t());
     ASSERT_EQ(dumps.size(), 2u);
     EXPECT_DOUBLE_EQ(dumps[0], 1.5);
     EXPECT_DOUBLE_EQ(dumps[1], 2.0);
 }
 
 TEST(Runner, AMalformedLineExitsTwoNamingTheLine) {
-    TempDir dir;
-    RunResult run = runScript(dir, "wait 1\n\ntap 1 2 3\n");
+    RunOutcome run = runScript("wait 1\n\ntap 1 2 3\n");
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.stderrText.find(":3:"), std::string::npos) << run.stderrText;
 }
 
 TEST(Runner, BadCommandLinesAreRefused) {
-    for (const char* args : {"--seed nine", "--clock", "--bogus", "--screenshots shots", "--open nowhere",
-                             "--open", "--headless --script x.txt --record r.txt"}) {
-        SCOPED_TRACE(args);
-        std::string cmd = std::string(TUFFLES_BIN) + " " + args + " >/dev/null 2>&1";
-        int status = std::system(cmd.c_str());
-        EXPECT_EQ(WEXITSTATUS(status), 2);
+    const std::vector<std::vector<std::string>> refused = {{"--seed", "nine"},
+                                                           {"--clock"},
+                                                           {"--bogus"},
+                                                           {"--screenshots", "shots"},
+                                                           {"--open", "nowhere"},
+                                                           {"--open"},
+                                                           {"--headless", "--script", "x.txt", "--record", "r.txt"}};
+    for (const auto& args : refused) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        EXPECT_EQ(tuffles::testing::runTuffles(args), 2);
     }
 }
 
@@ -139,58 +109,50 @@ TEST(Runner, UnusableFilesAndFoldersAreClearErrors) {
     std::string script = dir.write("script.txt", "wait 0.1\n");
     std::string regular = dir.write("not-a-folder", "x");
     struct Case {
-        std::string args;
+        std::vector<std::string> args;
         const char* says;
     } cases[] = {
-        {"--script " + script + " --screenshots " + regular, "--screenshots"},
-        {"--script " + dir.path(), "cannot read script"},
-        {"--script " + dir.path() + "/absent.txt", "cannot read script"},
+        {{"--script", script, "--screenshots", regular}, "--screenshots"},
+        {{"--script", dir.path()}, "cannot read script"},
+        {{"--script", dir.path() + "/absent.txt"}, "cannot read script"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.args);
-        std::string err = dir.path() + "/stderr.txt";
-        std::string cmd = std::string(TUFFLES_BIN) + " --headless " + c.args + " --writable " + dir.path() +
-                          "/writable 2>" + err;
-        int status = std::system(cmd.c_str());
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 2);
-        EXPECT_NE(slurp(err).find(c.says), std::string::npos) << slurp(err);
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        std::vector<std::string> args{"--headless"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.insert(args.end(), {"--writable", dir.path() + "/writable"});
+        std::string err;
+        EXPECT_EQ(tuffles::testing::runTuffles(args, &err), 2);
+        EXPECT_NE(err.find(c.says), std::string::npos) << err;
     }
 }
 
 TEST(Runner, AHugeBadWordIsQuotedShort) {
-    TempDir dir;
-    RunResult run = runScript(dir, "wait 0.1\ntap 1 " + std::string(10u << 20, 'z') + "\n");
+    RunOutcome run = runScript("wait 0.1\ntap 1 " + std::string(10u << 20, 'z') + "\n");
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.stderrText.find(":2:"), std::string::npos);
     EXPECT_LT(run.stderrText.size(), 300u);
 }
 
-std::vector<std::string> withoutLogs(const std::vector<std::string>& lines) {
+std::vector<std::string> withoutLogs(const TraceLog& trace) {
     std::vector<std::string> out;
-    for (const auto& line : lines)
-        if (line.find("\"ev\":\"log\"") == std::string::npos)
-            out.push_back(line);
+    for (const TraceEvent& e : trace.all())
+        if (e.ev() != "log")
+            out.push_back(e.line);
     return out;
 }
 
 TEST(Monkey, PlaysTheSameWayForTheSameSeedAndSummarises) {
-    TempDir first, second;
     const std::string script = "wait 2\nmonkey 400\ndump\n";
-    RunResult a = runScript(first, script);
-    RunResult b = runScript(second, script);
+    RunOutcome a = runScript(script);
+    RunOutcome b = runScript(script);
     ASSERT_EQ(a.exitCode, 0) << a.stderrText;
     ASSERT_EQ(b.exitCode, 0) << b.stderrText;
-    EXPECT_EQ(withoutLogs(a.traceLines), withoutLogs(b.traceLines));
-    const std::string* summary = nullptr;
-    for (const auto& line : a.traceLines) {
-        EXPECT_EQ(line.find("\"ev\":\"stuck\""), std::string::npos) << line;
-        if (line.find("\"ev\":\"monkey\"") != std::string::npos)
-            summary = &line;
-    }
-    ASSERT_NE(summary, nullptr);
-    rapidjson::Document d;
-    d.Parse(summary->c_str());
+    EXPECT_EQ(withoutLogs(a.trace), withoutLogs(b.trace));
+    EXPECT_TRUE(a.trace.events("stuck").empty()) << a.trace.text();
+    auto summaries = a.trace.events("monkey");
+    ASSERT_FALSE(summaries.empty());
+    const rapidjson::Value& d = summaries.back()->json;
     EXPECT_EQ(d["events"].GetInt(), 400);
     ASSERT_TRUE(d["scenes"].IsArray());
     std::vector<std::string> scenes;
@@ -206,8 +168,8 @@ TEST(Monkey, ASceneTheBackKeyCannotLeaveIsReportedStuck) {
     options.assets = TUFFLES_ASSET_DIR;
     options.offline = true;
     tuffles::applyOptions(options);
-    std::vector<std::string> lines;
-    int sink = engine::Trace::instance().addSink([&](const std::string& line) { lines.push_back(line); });
+    TraceLog trace;
+    int sink = engine::Trace::instance().addSink([&](const std::string& line) { trace.add(line); });
     auto host = tuffles::makeHost(options);
     host->launch();
     host->movieEnd();
@@ -221,10 +183,7 @@ TEST(Monkey, ASceneTheBackKeyCannotLeaveIsReportedStuck) {
     engine::Director::getInstance()->replaceScene(trap);
     tuffles::runCommands({tuffles::Command{tuffles::CommandKind::Monkey, 1, {3000}, {}}}, *host, options, {});
     engine::Trace::instance().removeSink(sink);
-    std::vector<std::string> stuck;
-    for (const auto& line : lines)
-        if (line.find("\"ev\":\"stuck\"") != std::string::npos)
-            stuck.push_back(line);
-    ASSERT_EQ(stuck.size(), 1u);
-    EXPECT_NE(stuck[0].find("\"scene\":\"Layer\""), std::string::npos) << stuck[0];
+    auto stuck = trace.events("stuck");
+    ASSERT_EQ(stuck.size(), 1u) << trace.text();
+    EXPECT_EQ(stuck[0]->str("scene"), "Layer") << stuck[0]->line;
 }

@@ -7,15 +7,16 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "Harness.h"
 #include "Options.h"
+#include "RunOnce.h"
 #include "engine/Image.h"
 
+using tuffles::testing::readFile;
 using tuffles::testing::TempDir;
 namespace fs = std::filesystem;
 
@@ -26,13 +27,6 @@ struct ToolRun {
     std::string out;
     std::string err;
 };
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;
@@ -46,7 +40,7 @@ ToolRun runTuffles(const TempDir& dir, const std::string& args) {
     std::string out = dir.path() + "/stdout.txt", err = dir.path() + "/stderr.txt";
     std::string cmd = std::string(TUFFLES_BIN) + " " + args + " </dev/null >" + out + " 2>" + err;
     int status = std::system(cmd.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(out), slurp(err)};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(out), readFile(err)};
 }
 
 }  // namespace
@@ -89,7 +83,7 @@ TEST(RunnerReplayLine, PastedAtTheProjectRootTheShellGetsEachPathAsOneWord) {
     const std::string script = dir.write("words.sh", "cd " + std::string(TUFFLES_SOURCE_ROOT) +
                                                          " && printf '%s\\n' " + line + " >" + words + "\n");
     ASSERT_EQ(std::system(("sh " + script).c_str()), 0) << line;
-    std::vector<std::string> got = linesOf(slurp(words));
+    std::vector<std::string> got = linesOf(readFile(words));
     ASSERT_FALSE(got.empty()) << line;
     EXPECT_TRUE(fs::equivalent(fs::path(TUFFLES_SOURCE_ROOT) / got.front(), "/proc/self/exe"))
         << "the program that wrote the line, from the root: " << got.front();
@@ -152,7 +146,7 @@ TEST(RunnerAssets, AFolderWithoutAPackStopsWithOneClearLine) {
     dir.write("empty/.keep", "");
     dir.write("stray/readme.txt", "no pictures here");
     dir.write("script.txt", "movie-end\nwait 1\n");
-    const std::string pack = slurp(TUFFLES_TEST_PACK_ZIP);
+    const std::string pack = readFile(TUFFLES_TEST_PACK_ZIP);
     ASSERT_FALSE(pack.empty());
     dir.write("truncated.apk", pack.substr(0, pack.size() - 100));
     // An archive of a folder that is no pack.

@@ -7,3 +7,5 @@ target_link_libraries(${TEST_TARGET} PRIVATE PkgConfig::CPP_HTTPLIB)
 add_dependencies(${TEST_TARGET} test_archives tuffles-assets)
 target_compile_definitions(${TEST_TARGET} PRIVATE TUFFLES_TEST_PACK_ZIP="${TUFFLES_TEST_PACK_ZIP}"
                            TUFFLES_ASSETS_TOOL="$<TARGET_FILE:tuffles-assets>")
+# The tour is checked against the game table.
+target_compile_definitions(${TEST_TARGET} PRIVATE TUFFLES_TOUR="${PROJECT_SOURCE_DIR}/desktop/tours/tour.txt")

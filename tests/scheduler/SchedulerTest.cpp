@@ -244,7 +244,7 @@ class StartedInAFrame : public Schedules,
                         public ::testing::WithParamInterface<std::tuple<Starter, StartedAction>> {
   protected:
     // Calls start once, inside frame 11, the way the starter does.
-    void arrange(Starter starter, std::function<void()> start) {
+    void arrange(Starter starter, const std::function<void()>& start) {
         switch (starter) {
             case Starter::IntervalTimer:
                 add()->schedule(

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Harness.h"
+#include "RunOnce.h"
 #include "XScreen.h"
 #include "XSession.h"
 #include "engine/Image.h"
@@ -43,7 +44,7 @@ size_t coloursIn(const engine::Image& image, const ScreenWindow& w) {
 }
 
 bool traceHas(const std::string& path, const std::string& part) {
-    return slurp(path).find(part) != std::string::npos;
+    return readFile(path).find(part) != std::string::npos;
 }
 
 // The player on the main screen of a fresh Xvfb.
@@ -57,7 +58,7 @@ class QuitDialog : public ::testing::Test {
             std::vector<std::string>{TUFFLES_BIN, "--seed", "3", "--offline", "--writable",
                                      dir_.path() + "/writable", "--trace", trace_},
             std::vector<std::string>{"DISPLAY=" + display_, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"});
-        ASSERT_TRUE(waitFor([&] { return traceHas(trace_, kMainScreen); })) << slurp(trace_);
+        ASSERT_TRUE(waitFor([&] { return traceHas(trace_, kMainScreen); })) << readFile(trace_);
         window_ = findPlayerWindow(display_);
         ASSERT_FALSE(window_.empty());
     }
@@ -84,7 +85,7 @@ TEST_F(QuitDialog, EscapeOnTheMainScreenShowsTheDialogAndYesEndsTheGame) {
     std::optional<ScreenWindow> dialog;
     ASSERT_TRUE(waitFor([&] { return (dialog = screen.topWindow(kDialogTitle)).has_value(); }))
         << "no dialog window; the trace:\n"
-        << slurp(trace_);
+        << readFile(trace_);
     EXPECT_TRUE(traceHas(trace_, kDialogAsked));
 
     // Drawn once it is mapped: its text and buttons show as more than a plain fill.
@@ -97,22 +98,22 @@ TEST_F(QuitDialog, EscapeOnTheMainScreenShowsTheDialogAndYesEndsTheGame) {
         .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
 
     press(std::to_string(dialog->id), "Return");
-    EXPECT_EQ(player_->wait(), 0) << slurp(trace_);
-    EXPECT_TRUE(traceHas(trace_, R"("entry":"nativeCloseApp")")) << slurp(trace_);
-    EXPECT_TRUE(traceHas(trace_, kEnded)) << slurp(trace_);
+    EXPECT_EQ(player_->wait(), 0) << readFile(trace_);
+    EXPECT_TRUE(traceHas(trace_, R"("entry":"nativeCloseApp")")) << readFile(trace_);
+    EXPECT_TRUE(traceHas(trace_, kEnded)) << readFile(trace_);
 }
 
 TEST_F(QuitDialog, WhereTheDialogCannotBeShownTheBackKeyAgainQuits) {
     ASSERT_NO_FATAL_FAILURE(start(kWithoutCoreFonts));
     press(window_, "Escape");
-    ASSERT_TRUE(waitFor([&] { return traceHas(trace_, kCancelled); })) << slurp(trace_);
-    const std::string trace = slurp(trace_);
+    ASSERT_TRUE(waitFor([&] { return traceHas(trace_, kCancelled); })) << readFile(trace_);
+    const std::string trace = readFile(trace_);
     const auto first = trace.find(kNotShown);
     ASSERT_NE(first, std::string::npos) << trace;
     EXPECT_EQ(trace.find(kNotShown, first + 1), std::string::npos) << "logged once:\n" << trace;
     EXPECT_FALSE(traceHas(trace_, kEnded));
 
     press(window_, "Escape");
-    EXPECT_EQ(player_->wait(), 0) << slurp(trace_);
-    EXPECT_TRUE(traceHas(trace_, kEnded)) << slurp(trace_);
+    EXPECT_EQ(player_->wait(), 0) << readFile(trace_);
+    EXPECT_TRUE(traceHas(trace_, kEnded)) << readFile(trace_);
 }

@@ -1,5 +1,5 @@
 // tuffles-preload-list PACK_DIR OUT_FILE: writes the preload list of the pack, the pictures each scene
-// asks for while it is built and in its first second, found by building every scene of the loader's table
+// asks for while it is built and in its first second, found by building every game of the game table
 // (and the main screen) against the pack, headless, a few times with different random draws. The
 // loading scene hands its game's list to the texture preloader.
 #include <algorithm>
@@ -124,35 +124,18 @@ int main(int argc, char** argv) {
         for (uint32_t seed = 0; seed < kRuns; ++seed) pictures.merge(run(seed));
         addEntry(out, key, pictures);
     };
-    for (const AnimalGame& game : animalGames()) {
-        if (!game.build && !game.buildAtLevel)
-            continue;
-        int id = toInt(game.id);
-        scan(preloadKey(AnimalGameScene, id), [id](uint32_t seed) {
+    for (const Game& game : games()) {
+        const TargetScenes scene = game.scene;
+        const int id = game.wayToInToLayer;
+        scan(game.preloadKey, [scene, id](uint32_t seed) {
             return picturesOf(
-                [id] {
-                    Director::getInstance()->runWithScene(
-                        LoadingLayer::initWithTargetLayer(AnimalGameScene, id));
-                },
+                [scene, id] { Director::getInstance()->runWithScene(LoadingLayer::initWithTargetLayer(scene, id)); },
                 seed);
         });
     }
-    for (const PuzzleGame& puzzle : puzzleGames()) {
-        if (!puzzle.build)
-            continue;
-        TargetScenes scene = puzzle.sceneId;
-        scan(preloadKey(scene, 0), [scene](uint32_t seed) {
-            return picturesOf(
-                [scene] {
-                    Director::getInstance()->runWithScene(LoadingLayer::initWithTargetLayer(scene, 0));
-                },
-                seed);
-        });
-    }
-    if (const AnimalGame* first = animalGames().empty() ? nullptr : &animalGames().front())
-        scan(kPreloadLoaderKey, [id = toInt(first->id)](uint32_t seed) {
-            return picturesOfBuild([id] { return LoadingLayer::initWithTargetLayer(AnimalGameScene, id); },
-                                   seed);
+    if (const Game* first = games().empty() ? nullptr : &games().front())
+        scan(kPreloadLoaderKey, [scene = first->scene, id = first->wayToInToLayer](uint32_t seed) {
+            return picturesOfBuild([scene, id] { return LoadingLayer::initWithTargetLayer(scene, id); }, seed);
         });
     // The main screen as the way home builds it: without the opening title, which only the first one,
     // built at launch, shows.

@@ -139,13 +139,6 @@ RefPtr<Scene> AlpacaLayer::scene(int level) {
     return sceneOf<AlpacaLayer>(level);
 }
 
-AlpacaLayer::~AlpacaLayer() {
-    dragCandy = nullptr;
-    candyArray.clear();
-    homePoints.clear();
-    slotPoints.clear();
-}
-
 // Building ------------------------------------------------------------------------------------------
 
 bool AlpacaLayer::init(int levelToPlay) {
@@ -203,14 +196,6 @@ bool AlpacaLayer::init(int levelToPlay) {
     schedule(
         kHintKey, [this](float) { promptt(); }, kHintSeconds);
     return true;
-}
-
-void AlpacaLayer::onEnter() {
-    LayerManeger::onEnter();
-}
-
-void AlpacaLayer::onExit() {
-    LayerManeger::onExit();
 }
 
 // Touches -------------------------------------------------------------------------------------------

@@ -17,11 +17,8 @@ class AlpacaLayer : public LayerManeger {
     static engine::RefPtr<AlpacaLayer> create(int level);
     static engine::RefPtr<engine::Scene> scene(int level);
     AlpacaLayer() : LayerManeger(GameId::Alpaca) {}
-    ~AlpacaLayer() override;
 
     bool init(int level);
-    void onEnter() override;
-    void onExit() override;
 
     bool onTouchBegan(engine::Touch* touch) override;
     void onTouchMoved(engine::Touch* touch) override;

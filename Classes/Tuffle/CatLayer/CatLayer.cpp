@@ -153,11 +153,6 @@ RefPtr<Scene> CatLayer::scene() {
     return sceneOf<CatLayer>();
 }
 
-CatLayer::~CatLayer() {
-    fallingItems.clear();
-    foodInfos.clear();
-}
-
 // Building ------------------------------------------------------------------------------------------
 
 bool CatLayer::init() {
@@ -223,10 +218,6 @@ void CatLayer::onEnter() {
     AudioEngine& audio = AudioEngine::instance();
     audio.stopBackgroundMusic();
     audio.playBackgroundMusic(kMusic, true);
-}
-
-void CatLayer::onExit() {
-    LayerManeger::onExit();
 }
 
 // Touches -------------------------------------------------------------------------------------------

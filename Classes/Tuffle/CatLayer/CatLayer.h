@@ -16,11 +16,9 @@ class CatLayer : public LayerManeger {
     static engine::RefPtr<CatLayer> create();
     static engine::RefPtr<engine::Scene> scene();
     CatLayer() : LayerManeger(GameId::Cat) {}
-    ~CatLayer() override;
 
     bool init() override;
     void onEnter() override;
-    void onExit() override;
 
     bool onTouchBegan(engine::Touch* touch) override;
     void onTouchMoved(engine::Touch* touch) override;

@@ -140,10 +140,6 @@ RefPtr<Scene> CrocodileLayer::scene() {
     return sceneOf<CrocodileLayer>();
 }
 
-CrocodileLayer::~CrocodileLayer() {
-    junkNames.clear();
-}
-
 // Building ------------------------------------------------------------------------------------------
 
 bool CrocodileLayer::init() {
@@ -164,14 +160,6 @@ bool CrocodileLayer::init() {
     crocodileFishing();
     setTouchEnabled(true);
     return true;
-}
-
-void CrocodileLayer::onEnter() {
-    LayerManeger::onEnter();
-}
-
-void CrocodileLayer::onExit() {
-    LayerManeger::onExit();
 }
 
 void CrocodileLayer::crocodileFishing() {

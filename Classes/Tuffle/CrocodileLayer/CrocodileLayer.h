@@ -14,11 +14,8 @@ class CrocodileLayer : public LayerManeger {
     CrocodileLayer() : LayerManeger(GameId::Crocodile) {}
     static engine::RefPtr<CrocodileLayer> create();
     static engine::RefPtr<engine::Scene> scene();
-    ~CrocodileLayer() override;
 
     bool init() override;
-    void onEnter() override;
-    void onExit() override;
 
     // Only the start of a touch does anything: a touch on the crocodile pulls the line in.
     bool onTouchBegan(engine::Touch* touch) override;

@@ -128,10 +128,6 @@ RefPtr<Scene> DogLayer::scene() {
     return sceneOf<DogLayer>();
 }
 
-DogLayer::~DogLayer() {
-    chosenTags.clear();
-}
-
 // Building ------------------------------------------------------------------------------------------
 
 bool DogLayer::init() {
@@ -151,14 +147,6 @@ bool DogLayer::init() {
     schedule(
         kHintSchedule, [this](float elapsed) { showHand(elapsed); }, kHintAfterSeconds);
     return true;
-}
-
-void DogLayer::onEnter() {
-    LayerManeger::onEnter();
-}
-
-void DogLayer::onExit() {
-    LayerManeger::onExit();
 }
 
 // The rows ------------------------------------------------------------------------------------------

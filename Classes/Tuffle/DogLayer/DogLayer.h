@@ -16,11 +16,8 @@ class DogLayer : public LayerManeger {
     DogLayer() : LayerManeger(GameId::Dog) {}
     static engine::RefPtr<DogLayer> create();
     static engine::RefPtr<engine::Scene> scene();
-    ~DogLayer() override;
 
     bool init() override;
-    void onEnter() override;
-    void onExit() override;
 
     bool onTouchBegan(engine::Touch* touch) override;
     void onTouchMoved(engine::Touch* touch) override;

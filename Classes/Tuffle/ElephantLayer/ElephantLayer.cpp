@@ -256,14 +256,6 @@ bool ElephantLayer::init() {
     return true;
 }
 
-void ElephantLayer::onEnter() {
-    LayerManeger::onEnter();
-}
-
-void ElephantLayer::onExit() {
-    LayerManeger::onExit();
-}
-
 void ElephantLayer::wavesMoveCallBack(Node* strip) {
     if (strip->getPositionX() <= kWaveWrapX)
         strip->setPositionX(kWaveReenterX);

@@ -12,8 +12,6 @@ class ElephantLayer : public LayerManeger {
     ElephantLayer() : LayerManeger(GameId::Elephant) {}
 
     bool init() override;
-    void onEnter() override;
-    void onExit() override;
 
     bool onTouchBegan(engine::Touch* touch) override;
 

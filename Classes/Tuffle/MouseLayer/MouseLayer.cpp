@@ -122,10 +122,6 @@ RefPtr<Scene> MouseLayer::scene() {
     return sceneOf<MouseLayer>();
 }
 
-MouseLayer::~MouseLayer() {
-    acronArray.clear();
-}
-
 // Building ------------------------------------------------------------------------------------------
 
 bool MouseLayer::init() {
@@ -185,14 +181,6 @@ void MouseLayer::addAcorns() {
         acronArray.push_back(acorn);
         addChild(acorn, kAcornZ, kAcorns[i].tag);
     }
-}
-
-void MouseLayer::onEnter() {
-    LayerManeger::onEnter();
-}
-
-void MouseLayer::onExit() {
-    LayerManeger::onExit();
 }
 
 // Touches -------------------------------------------------------------------------------------------

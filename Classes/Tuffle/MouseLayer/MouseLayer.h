@@ -14,11 +14,8 @@ class MouseLayer : public LayerManeger {
     static engine::RefPtr<MouseLayer> create();
     static engine::RefPtr<engine::Scene> scene();
     MouseLayer() : LayerManeger(GameId::Mouse) {}
-    ~MouseLayer() override;
 
     bool init() override;
-    void onEnter() override;
-    void onExit() override;
 
     bool onTouchBegan(engine::Touch* touch) override;
 

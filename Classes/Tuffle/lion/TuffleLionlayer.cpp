@@ -163,10 +163,6 @@ void TuffleLionlayer::onEnter() {
     LayerManeger::onEnter();
 }
 
-void TuffleLionlayer::onExit() {
-    LayerManeger::onExit();
-}
-
 // Touches -------------------------------------------------------------------------------------------
 
 bool TuffleLionlayer::onTouchBegan(Touch* touch) {

@@ -17,7 +17,6 @@ class TuffleLionlayer : public LayerManeger {
 
     bool init() override;
     void onEnter() override;
-    void onExit() override;
 
     bool onTouchBegan(engine::Touch* touch) override;
     void onTouchMoved(engine::Touch* touch) override;

@@ -241,14 +241,6 @@ bool TuffleWormlayer::init() {
     return true;
 }
 
-void TuffleWormlayer::onEnter() {
-    LayerManeger::onEnter();
-}
-
-void TuffleWormlayer::onExit() {
-    LayerManeger::onExit();
-}
-
 void TuffleWormlayer::setAweetRandomAry() {
     randomIndexArray.clear();
     for (int v = 0; v < kPlaceCount; ++v) randomIndexArray.push_back(std::to_string(v));

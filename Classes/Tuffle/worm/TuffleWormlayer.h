@@ -20,8 +20,6 @@ class TuffleWormlayer : public LayerManeger {
     ~TuffleWormlayer() override;
 
     bool init() override;
-    void onEnter() override;
-    void onExit() override;
 
     bool onTouchBegan(engine::Touch* touch) override;
     void onTouchMoved(engine::Touch* touch) override;

@@ -81,6 +81,3 @@ void MyWinLayer::onEnter() {
     AudioEngine::instance().playEffect(kPanelSound);
 }
 
-void MyWinLayer::onExit() {
-    Layer::onExit();
-}

@@ -29,7 +29,6 @@ class MyWinLayer : public engine::Layer {
     void menuItemTheSelected(engine::Ref* sender);
 
     void onEnter() override;
-    void onExit() override;
 
     // The panel is always made for a target; the layer's own init stays reachable beside it.
     using engine::Layer::init;

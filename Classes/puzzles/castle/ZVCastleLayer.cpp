@@ -172,10 +172,6 @@ RefPtr<Scene> ZVCastleLayer::scene() {
 
 ZVCastleLayer::ZVCastleLayer() : contentArray(readWordList()) {}
 
-ZVCastleLayer::~ZVCastleLayer() {
-    contentArray.clear();
-}
-
 // Building ------------------------------------------------------------------------------------------
 
 bool ZVCastleLayer::init() {

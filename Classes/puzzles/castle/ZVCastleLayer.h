@@ -22,7 +22,6 @@ class ZVCastleLayer : public engine::Layer {
     static engine::RefPtr<engine::Scene> scene();
     // Reads the word list.
     ZVCastleLayer();
-    ~ZVCastleLayer() override;
 
     bool init() override;
     void onEnter() override;

@@ -325,10 +325,6 @@ void MazeLayer::onEnter() {
     GameBaseLayer::onEnter();
 }
 
-void MazeLayer::onExit() {
-    GameBaseLayer::onExit();
-}
-
 void MazeLayer::keyBackClicked() {
     buttonClicked();
 }

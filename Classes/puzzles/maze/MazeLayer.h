@@ -21,11 +21,10 @@ class MazeLayer : public GameBaseLayer {
 
     bool init() override;
     void onEnter() override;
-    void onExit() override;
     void update(float dt) override;
     void keyBackClicked() override;
 
-    void startGame();
+    void startGame() override;
     void setIsMove();
     bool isPlayerVsAnimal();
     // The tile under a point of the map, rows counted from the top; (-1, -1) outside it.

@@ -4,6 +4,9 @@
 
 #include "engine/Director.h"
 #include "engine/Trace.h"
+#include "engine/TraceEvents.h"
+
+using engine::events::kHttp;
 
 namespace engine {
 
@@ -34,7 +37,7 @@ HttpClient::~HttpClient() {
 
 void HttpClient::get(const std::string& url, const std::string& tag, Callback done, Deadline deadline) {
     ++pending_;
-    trace("http", {{"op", "request"}, {"url", url}, {"tag", tag}});
+    trace(kHttp.ev, {{kHttp.op, kHttp.request}, {kHttp.url, url}, {kHttp.tag, tag}});
     {
         std::lock_guard lock(mutex_);
         jobs_.push_back(Job{nextSequence_++, url, tag, std::move(done), deadline});
@@ -79,7 +82,7 @@ void HttpClient::postInOrder() {
     for (auto next = finished_.find(nextToPost_); next != finished_.end();
          next = finished_.find(nextToPost_)) {
         Director::getInstance()->postToMainThread([this, finished = std::move(next->second)]() mutable {
-            deliver(std::move(finished.response), std::move(finished.done));
+            deliver(std::move(finished.response), finished.done);
         });
         finished_.erase(next);
         ++nextToPost_;
@@ -92,16 +95,16 @@ void HttpClient::waitForTransfers() {
     transfersDone_.wait(lock, [this] { return stopping_ || unfinished_ == 0; });
 }
 
-void HttpClient::deliver(HttpResponse response, Callback done) {
+void HttpClient::deliver(HttpResponse response, const Callback& done) {
     --pending_;
-    std::vector<TraceField> fields{{"op", "done"},
-                                   {"url", response.url},
-                                   {"tag", response.tag},
-                                   {"status", response.responseCode},
-                                   {"bytes", static_cast<unsigned long>(response.data.size())}};
+    std::vector<TraceField> fields{{kHttp.op, kHttp.done},
+                                   {kHttp.url, response.url},
+                                   {kHttp.tag, response.tag},
+                                   {kHttp.status, response.responseCode},
+                                   {kHttp.bytes, static_cast<unsigned long>(response.data.size())}};
     if (!response.succeed)
-        fields.emplace_back("error", response.errorBuffer);
-    Trace::instance().event("http", fields);
+        fields.emplace_back(kHttp.error, response.errorBuffer);
+    Trace::instance().event(kHttp.ev, fields);
     if (done)
         done(response);
 }

@@ -46,6 +46,9 @@ class FiniteTimeAction : public Action {
     float duration_ = 0;
 };
 
+// What the action factories answer and the composites hold.
+using ActionPtr = RefPtr<FiniteTimeAction>;
+
 // An action that spreads update(0..1) over its duration.
 class ActionInterval : public FiniteTimeAction {
   public:

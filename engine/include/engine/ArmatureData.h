@@ -97,7 +97,8 @@ struct ArmatureFileData {
 // A missing or malformed file (bad JSON, a required part of the wrong type) is reported
 // (log + `missing` event naming it) and gives nothing. Optional values of a wrong type read as
 // their defaults.
-std::optional<ArmatureFileData> loadArmatureFile(const std::string& fileName);
-std::optional<ArmatureFileData> parseArmatureJson(std::string_view json, const std::string& nameForErrors);
+[[nodiscard]] std::optional<ArmatureFileData> loadArmatureFile(const std::string& fileName);
+[[nodiscard]] std::optional<ArmatureFileData> parseArmatureJson(std::string_view json,
+                                                                const std::string& nameForErrors);
 
 }  // namespace engine

@@ -12,7 +12,7 @@
 namespace engine {
 
 // Decodes standard base64; whitespace is skipped, padding is optional.
-std::optional<std::vector<uint8_t>> base64Decode(std::string_view text, std::string& why);
+[[nodiscard]] std::optional<std::vector<uint8_t>> base64Decode(std::string_view text, std::string& why);
 std::string base64Encode(std::span<const uint8_t> bytes);
 
 // Largest stream the decoders inflate, so a forged length cannot exhaust memory.
@@ -20,8 +20,8 @@ inline constexpr size_t kMaxInflatedBytes = size_t{256} << 20;
 
 // Inflates a zlib or gzip stream (told apart by its header). With expectedSize set, the stream
 // must produce exactly that many bytes.
-std::optional<std::vector<uint8_t>> inflateBytes(std::span<const uint8_t> data, std::string& why,
-                                                 std::optional<size_t> expectedSize = std::nullopt);
+[[nodiscard]] std::optional<std::vector<uint8_t>> inflateBytes(
+    std::span<const uint8_t> data, std::string& why, std::optional<size_t> expectedSize = std::nullopt);
 
 enum class DeflateWrapper { Zlib, Gzip };
 std::vector<uint8_t> deflateBytes(std::span<const uint8_t> data,

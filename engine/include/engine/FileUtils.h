@@ -28,10 +28,10 @@ class FileUtils {
 
     // The whole file, or nothing when it is missing or unreadable (callers report that) or larger
     // than kMaxFileBytes (logged here, as the caller cannot tell why).
-    std::optional<std::vector<uint8_t>> readFile(const std::string& name) const;
-    std::optional<std::string> readText(const std::string& name) const;
+    [[nodiscard]] std::optional<std::vector<uint8_t>> readFile(const std::string& name) const;
+    [[nodiscard]] std::optional<std::string> readText(const std::string& name) const;
     // The whole file at a full path, on any thread.
-    static std::optional<std::vector<uint8_t>> readPath(const std::string& path);
+    [[nodiscard]] static std::optional<std::vector<uint8_t>> readPath(const std::string& path);
 
     // Whether a name read from content may stand for one part of a file name ("apple" in
     // "pic/%s.png"): not empty, no folder separator, no "..", no control character.

@@ -72,7 +72,7 @@ class HttpClient {
     void workerLoop();
     // Hands the finished transfers that are next in request order to the main thread. Under mutex_.
     void postInOrder();
-    void deliver(HttpResponse response, Callback done);
+    void deliver(HttpResponse response, const Callback& done);
 
     std::mutex mutex_;
     std::condition_variable wake_;

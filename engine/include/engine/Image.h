@@ -43,10 +43,11 @@ struct ImageSize {
 std::optional<ImageSize> pngSize(std::span<const uint8_t> bytes);
 
 // A missing or malformed file is reported (log + `missing` event naming it) and gives nothing.
-std::optional<Image> loadImage(const std::string& fileName);
-std::optional<Image> decodeImage(std::span<const uint8_t> bytes, const std::string& nameForErrors);
+[[nodiscard]] std::optional<Image> loadImage(const std::string& fileName);
+[[nodiscard]] std::optional<Image> decodeImage(std::span<const uint8_t> bytes,
+                                               const std::string& nameForErrors);
 // The same, with the reason handed back instead of reported.
-std::optional<Image> decodeImage(std::span<const uint8_t> bytes, std::string& why);
+[[nodiscard]] std::optional<Image> decodeImage(std::span<const uint8_t> bytes, std::string& why);
 
 // PNG encoding, for generated content and screenshots.
 std::vector<uint8_t> encodePng(const Image& image);

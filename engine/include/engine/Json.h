@@ -23,7 +23,7 @@ inline const rapidjson::Value* member(const rapidjson::Value& v, std::string_vie
 
 inline std::string stringOr(const rapidjson::Value& v, std::string_view key, std::string fallback = {}) {
     const rapidjson::Value* m = member(v, key);
-    return m && m->IsString() ? std::string(m->GetString(), m->GetStringLength()) : fallback;
+    return m && m->IsString() ? std::string(m->GetString(), m->GetStringLength()) : std::move(fallback);
 }
 
 inline double numberOr(const rapidjson::Value& v, std::string_view key, double fallback = 0) {

@@ -68,7 +68,7 @@ class MenuItemImage : public MenuItemSprite {
 // Grows to 1.2 times its size while pressed and shrinks back when released.
 class MenuItemLabel : public MenuItem {
   public:
-    static RefPtr<MenuItemLabel> create(RefPtr<Node> label, Callback callback);
+    static RefPtr<MenuItemLabel> create(const RefPtr<Node>& label, Callback callback);
     Node* getLabel() const { return label_; }
     std::string displayName() const override;
     void selected() override;

@@ -58,8 +58,8 @@ struct ParticleConfig {
 
 // A missing or malformed file (bad XML, not a dict, bad embedded texture data) is reported
 // (log + `missing` event naming it) and gives nothing.
-std::optional<ParticleConfig> loadParticleConfig(const std::string& fileName);
-std::optional<ParticleConfig> particleConfigFromPlist(const PlistValue& root,
-                                                      const std::string& nameForErrors);
+[[nodiscard]] std::optional<ParticleConfig> loadParticleConfig(const std::string& fileName);
+[[nodiscard]] std::optional<ParticleConfig> particleConfigFromPlist(const PlistValue& root,
+                                                                    const std::string& nameForErrors);
 
 }  // namespace engine

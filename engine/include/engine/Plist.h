@@ -91,10 +91,10 @@ class PlistValue {
 
 // Reads a property list through the file search paths. A missing or malformed file is reported
 // (log + `missing` trace event naming it) and gives nothing.
-std::optional<PlistValue> loadPlist(const std::string& fileName);
-std::optional<PlistValue> parsePlist(std::string_view xml, const std::string& nameForErrors);
+[[nodiscard]] std::optional<PlistValue> loadPlist(const std::string& fileName);
+[[nodiscard]] std::optional<PlistValue> parsePlist(std::string_view xml, const std::string& nameForErrors);
 // The same, with the reason handed back instead of reported.
-std::optional<PlistValue> parsePlist(std::string_view xml, std::string& why);
+[[nodiscard]] std::optional<PlistValue> parsePlist(std::string_view xml, std::string& why);
 
 // Writes the XML form (the same the tools write), for generated content.
 std::string writePlist(const PlistValue& root);

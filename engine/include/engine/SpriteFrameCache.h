@@ -1,5 +1,6 @@
 #pragma once
 // Named frames from sprite-sheet atlases (property list + picture), formats 0 to 3.
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -21,6 +22,13 @@ class SpriteFrameCache {
     void removeSpriteFramesFromFile(const std::string& plistFile);
     void removeSpriteFrames();
     bool isAtlasLoaded(const std::string& plistFile) const { return atlases_.count(plistFile) != 0; }
+    // The atlases loaded now, in name order.
+    std::vector<std::string> loadedAtlases() const {
+        std::vector<std::string> names;
+        for (const auto& atlas : atlases_) names.push_back(atlas.first);
+        std::sort(names.begin(), names.end());
+        return names;
+    }
     // The frame names the atlas added (empty when it is not loaded).
     std::vector<std::string> frameNamesOf(const std::string& plistFile) const {
         auto it = atlases_.find(plistFile);

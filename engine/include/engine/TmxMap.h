@@ -92,7 +92,7 @@ struct TmxMapData {
 
 // Reads through the file search paths (external .tsx tilesets too). A missing or malformed file is
 // reported (log + `missing` event naming it) and gives nothing.
-std::optional<TmxMapData> loadTmx(const std::string& fileName);
-std::optional<TmxMapData> parseTmx(std::string_view xml, const std::string& fileName);
+[[nodiscard]] std::optional<TmxMapData> loadTmx(const std::string& fileName);
+[[nodiscard]] std::optional<TmxMapData> parseTmx(std::string_view xml, const std::string& fileName);
 
 }  // namespace engine

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Actions.h"
+#include "engine/IntervalActions.h"
 #include "engine/Sprite.h"
 
 namespace engine {

@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "CloneAs.h"
-#include "engine/Actions.h"
+#include "engine/CompositeActions.h"
 
 namespace engine {
 

@@ -4,7 +4,7 @@
 #include <numbers>
 
 #include "CloneAs.h"
-#include "engine/Actions.h"
+#include "engine/EaseActions.h"
 
 namespace engine {
 

@@ -1,5 +1,5 @@
 // Actions that happen at once: visibility, leaving the parent, and call-backs.
-#include "engine/Actions.h"
+#include "engine/InstantActions.h"
 #include "engine/Node.h"
 
 namespace engine {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Actions.h"
+#include "engine/IntervalActions.h"
 #include "engine/Node.h"
 
 namespace engine {
@@ -63,7 +63,8 @@ RefPtr<MoveBy> MoveBy::create(float duration, const Vec2& delta) {
 }
 
 void MoveBy::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
+    // Its ends are its own: MoveTo's start, which works them out the other way, is passed over.
+    ActionInterval::startWithTarget(target);  // NOLINT(bugprone-parent-virtual-call)
     start_ = target->getPosition();
     end_ = start_ + delta_;
 }
@@ -120,7 +121,8 @@ RefPtr<ScaleBy> ScaleBy::create(float duration, float scaleX, float scaleY) {
 }
 
 void ScaleBy::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
+    // Its ends are its own: ScaleTo's start, which works them out the other way, is passed over.
+    ActionInterval::startWithTarget(target);  // NOLINT(bugprone-parent-virtual-call)
     startX_ = target->getScaleX();
     startY_ = target->getScaleY();
     endX_ = startX_ * byX_;
@@ -279,7 +281,8 @@ RefPtr<JumpTo> JumpTo::create(float duration, const Vec2& position, float height
 }
 
 void JumpTo::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
+    // Its ends are its own: JumpBy's start, which works them out the other way, is passed over.
+    ActionInterval::startWithTarget(target);  // NOLINT(bugprone-parent-virtual-call)
     start_ = target->getPosition();
     end_ = destination_;
     delta_ = end_ - start_;

@@ -19,6 +19,7 @@
 #include "engine/TextureCache.h"
 #include "engine/TmxMap.h"
 #include "engine/Trace.h"
+#include "engine/TraceEvents.h"
 
 namespace assetgen {
 namespace {
@@ -32,9 +33,10 @@ class EngineReports {
         sink_ = engine::Trace::instance().addSink([this](const std::string& line) {
             rapidjson::Document event;
             event.Parse(line.c_str(), line.size());
-            if (engine::json::stringOr(event, "ev") == "missing")
-                caught_.emplace_back(engine::json::stringOr(event, "file"),
-                                     engine::json::stringOr(event, "why"));
+            using engine::events::kMissing;
+            if (engine::json::stringOr(event, engine::events::kName) == kMissing.ev)
+                caught_.emplace_back(engine::json::stringOr(event, kMissing.file),
+                                     engine::json::stringOr(event, kMissing.why));
         });
     }
     ~EngineReports() {
@@ -126,8 +128,9 @@ void checkAtlasFiles(Context& context, const std::string& plistPath, const std::
     const bool pageReads = engine::TextureCache::instance().addImage(texturePath) != nullptr;
     context.collect();
     if (!pageReads) {
-        // The plist is still read on its own, so that a broken one is named too.
-        engine::loadPlist(plistPath);
+        // The plist is still read on its own, so that a broken one is named too: what matters is
+        // what the engine reports of it, not the value.
+        static_cast<void>(engine::loadPlist(plistPath));
         context.collect();
         return;
     }
