@@ -6,11 +6,27 @@
 
 #include "engine/Trace.h"
 
+#ifdef TUFFLES_LOGCAT
+#include <android/log.h>
+#endif
+
 namespace engine {
 
 namespace {
 bool gEcho = true;
+
+#ifdef TUFFLES_LOGCAT
+// What a phone shows of the library: adb logcat -s tuffles.
+constexpr const char* kLogcatTag = "tuffles";
+#endif
+
+void echo(const std::string& text) {
+    std::fprintf(stderr, "%s\n", text.c_str());
+#ifdef TUFFLES_LOGCAT
+    __android_log_write(ANDROID_LOG_INFO, kLogcatTag, text.c_str());
+#endif
 }
+}  // namespace
 
 void setLogEcho(bool echo) {
     gEcho = echo;
@@ -36,7 +52,7 @@ void log(const char* format, ...) {
     }
     va_end(copy);
     if (gEcho)
-        std::fprintf(stderr, "%s\n", text.c_str());
+        echo(text);
     trace("log", {{"text", text}});
 }
 

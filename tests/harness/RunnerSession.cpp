@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <sstream>
 
@@ -160,19 +161,25 @@ std::vector<std::string> RunnerSession::readUntilDump() {
             lines.push_back(std::move(line));
         }
         ssize_t n = read(fromRunner_, buffer, sizeof buffer);
-        if (n <= 0)
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ended_ = true;
             return lines;
+        }
         pending_.append(buffer, static_cast<size_t>(n));
     }
 }
 
 size_t RunnerSession::send(const std::string& command) {
     size_t mark = events_.size();
-    if (toRunner_ < 0)
+    if (toRunner_ < 0 || ended_)
         return mark;
     std::string text = command + "\n" + kDumpCommand + "\n";
-    if (write(toRunner_, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+    if (write(toRunner_, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+        ended_ = true;
         return mark;
+    }
     for (std::string& line : readUntilDump()) {
         TraceEvent e;
         e.line = std::move(line);
