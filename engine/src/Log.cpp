@@ -20,7 +20,7 @@ bool gEcho = true;
 constexpr const char* kLogcatTag = "tuffles";
 #endif
 
-void echo(const std::string& text) {
+void echoLine(const std::string& text) {
     std::fprintf(stderr, "%s\n", text.c_str());
 #ifdef TUFFLES_LOGCAT
     __android_log_write(ANDROID_LOG_INFO, kLogcatTag, text.c_str());
@@ -52,7 +52,7 @@ void log(const char* format, ...) {
     }
     va_end(copy);
     if (gEcho)
-        echo(text);
+        echoLine(text);
     trace("log", {{"text", text}});
 }
 
