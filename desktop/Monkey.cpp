@@ -78,8 +78,12 @@ unsigned Monkey::between(unsigned from, unsigned to) {
     return std::uniform_int_distribution<unsigned>(from, to)(random_);
 }
 
+// Each draw is a statement of its own, y before x: the order in which a call's arguments are
+// evaluated differs between compilers and processors, and a seed must play the same everywhere.
 engine::Vec2 Monkey::anywhere() {
-    return engine::Vec2(uniform(0, kDesignWidth), uniform(0, kDesignHeight));
+    const float y = uniform(0, kDesignHeight);
+    const float x = uniform(0, kDesignWidth);
+    return {x, y};
 }
 
 engine::Vec2 Monkey::onSomething() {
@@ -91,7 +95,9 @@ engine::Vec2 Monkey::onSomething() {
     const engine::Rect& box = targets[between(0, static_cast<unsigned>(targets.size() - 1))];
     const float left = std::max(0.f, box.getMinX()), right = std::min(kDesignWidth, box.getMaxX());
     const float bottom = std::max(0.f, box.getMinY()), top = std::min(kDesignHeight, box.getMaxY());
-    return engine::Vec2(uniform(left, right), uniform(bottom, top));
+    const float y = uniform(bottom, top);
+    const float x = uniform(left, right);
+    return {x, y};
 }
 
 void Monkey::onTrace(const std::string& line) {
@@ -147,9 +153,14 @@ void Monkey::send(Move move) {
         case Move::TapAnywhere:
             driver_.tap(anywhere());
             break;
-        case Move::Drag:
-            driver_.drag(onSomething(), anywhere(), uniform(0.05f, kMaxDragSeconds));
+        case Move::Drag: {
+            // Drawn last to first, one a statement (see anywhere()).
+            const float seconds = uniform(0.05f, kMaxDragSeconds);
+            const engine::Vec2 to = anywhere();
+            const engine::Vec2 from = onSomething();
+            driver_.drag(from, to, seconds);
             break;
+        }
         case Move::Wander: {
             driver_.touchDown(onSomething());
             frames(1);

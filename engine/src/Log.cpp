@@ -9,11 +9,27 @@
 
 using engine::events::kLog;
 
+#ifdef TUFFLES_LOGCAT
+#include <android/log.h>
+#endif
+
 namespace engine {
 
 namespace {
 bool gEcho = true;
+
+#ifdef TUFFLES_LOGCAT
+// What a phone shows of the library: adb logcat -s tuffles.
+constexpr const char* kLogcatTag = "tuffles";
+#endif
+
+void echoLine(const std::string& text) {
+    std::fprintf(stderr, "%s\n", text.c_str());
+#ifdef TUFFLES_LOGCAT
+    __android_log_write(ANDROID_LOG_INFO, kLogcatTag, text.c_str());
+#endif
 }
+}  // namespace
 
 void setLogEcho(bool echo) {
     gEcho = echo;
@@ -39,7 +55,7 @@ void log(const char* format, ...) {
     }
     va_end(copy);
     if (gEcho)
-        std::fprintf(stderr, "%s\n", text.c_str());
+        echoLine(text);
     trace(kLog.ev, {{kLog.text, text}});
 }
 

@@ -104,7 +104,10 @@ void ParticleSystem::resetSystem() {
 void ParticleSystem::emit() {
     const ParticleConfig& c = config_;
     Particle p;
-    p.pos = Vec2(c.sourceVarianceX * randomMinus1To1(), c.sourceVarianceY * randomMinus1To1());
+    // One draw a statement, y before x: argument order differs between compilers and processors.
+    const float offsetY = c.sourceVarianceY * randomMinus1To1();
+    const float offsetX = c.sourceVarianceX * randomMinus1To1();
+    p.pos = Vec2(offsetX, offsetY);
     p.startPos = positionType_ == PositionType::Free ? convertToWorldSpace(Vec2()) : Vec2();
     p.timeToLive = std::max(0.f, c.lifespan + c.lifespanVariance * randomMinus1To1());
     const float life = std::max(p.timeToLive, 1e-6f);

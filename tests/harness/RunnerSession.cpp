@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 #include "engine/TraceEvents.h"
@@ -164,19 +165,25 @@ void RunnerSession::readUntilDump() {
             trace_.add(std::move(e));
         }
         ssize_t n = read(fromRunner_, buffer, sizeof buffer);
-        if (n <= 0)
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ended_ = true;
             return;
+        }
         pending_.append(buffer, static_cast<size_t>(n));
     }
 }
 
 size_t RunnerSession::send(const std::string& command) {
     size_t mark = trace_.size();
-    if (toRunner_ < 0)
+    if (toRunner_ < 0 || ended_)
         return mark;
     std::string text = command + "\n" + kDumpCommand + "\n";
-    if (write(toRunner_, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+    if (write(toRunner_, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+        ended_ = true;
         return mark;
+    }
     readUntilDump();
     return mark;
 }

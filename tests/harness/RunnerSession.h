@@ -106,7 +106,8 @@ class RunnerSession {
 
     // Closes the script; answers the runner's exit code.
     int finish();
-    bool running() const { return pid_ > 0; }
+    // False once the runner has ended (or never started): its output is closed.
+    bool running() const { return pid_ > 0 && !ended_; }
 
   private:
     // Reads the trace up to the next dump into the trace log; the dump itself becomes `tree()`.
@@ -114,6 +115,7 @@ class RunnerSession {
 
     TempDir dir_;
     pid_t pid_ = -1;
+    bool ended_ = false;
     int toRunner_ = -1;
     int fromRunner_ = -1;
     std::string pending_;

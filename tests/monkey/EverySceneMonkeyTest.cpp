@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <ostream>
@@ -34,6 +35,13 @@ double eventsToSend() {
     return soak && std::atof(soak) > 0 ? std::floor(std::atof(soak)) : kEvents;
 }
 constexpr unsigned kSettleFrames = 10;
+
+// scripts/test-arm64 compares whole runs between processors: with TUFFLES_MONKEY_TRACE=DIR each
+// case writes its trace to DIR/<case>.jsonl.
+std::string traceFileFor(const std::string& scene) {
+    const char* folder = std::getenv("TUFFLES_MONKEY_TRACE");
+    return folder && *folder ? std::string(folder) + "/" + scene + ".jsonl" : std::string();
+}
 
 struct StartScene {
     std::string name;
@@ -84,7 +92,12 @@ TEST_P(EverySceneMonkey, PlaysWithoutCrashOrTrap) {
     options.seed = 11;
     tuffles::applyOptions(options);
     std::vector<std::string> stuck, summaries;
+    std::ofstream traceFile;
+    if (const std::string file = traceFileFor(GetParam().name); !file.empty())
+        traceFile.open(file);
     int sink = Trace::instance().addSink([&](const std::string& line) {
+        if (traceFile.is_open())
+            traceFile << line << '\n';
         if (line.find("\"ev\":\"stuck\"") != std::string::npos)
             stuck.push_back(line);
         if (line.find("\"ev\":\"monkey\"") != std::string::npos)

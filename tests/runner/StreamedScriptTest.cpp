@@ -45,6 +45,24 @@ TEST(StreamedScript, AMalformedLineStopsTheRunnerWithExitTwo) {
     EXPECT_EQ(s.finish(), 2);
 }
 
+TEST(StreamedScript, WaitsOnARunnerThatEndedOrNeverStartedFailAtOnce) {
+    const std::vector<std::vector<std::string>> startsAndLines = {
+        {"", "jump 1 2"},                // ends on a malformed line
+        {"--no-such-option", "wait 1"},  // refuses its command line
+    };
+    for (const auto& startAndLine : startsAndLines) {
+        std::vector<std::string> args;
+        if (!startAndLine[0].empty())
+            args.push_back(startAndLine[0]);
+        RunnerSession s(args);
+        s.send(startAndLine[1]);
+        EXPECT_FALSE(s.running()) << startAndLine[0] << startAndLine[1];
+        EXPECT_FALSE(s.waitUntil([](const SeenNode&) { return false; }, 1000));
+        EXPECT_TRUE(s.watchUntil(1000).empty());
+        EXPECT_EQ(s.finish(), 2);
+    }
+}
+
 TEST(StreamedScript, DumpsShowAnchorsFlipsAndTintsAndStopsNameTheirSound) {
     RunnerSession s;
     MainScreenRoute route(s);

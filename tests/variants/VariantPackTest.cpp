@@ -41,7 +41,8 @@ void runTour(const fs::path& assets, const fs::path& screenshots) {
     const std::string command = std::string("\"") + TUFFLES_BINARY + "\" --headless --script \"" +
                                 TUFFLES_TOUR + "\" --assets \"" + assets.string() + "\" --screenshots \"" +
                                 screenshots.string() + "\" --seed " + kSeed + " --clock " + kClock +
-                                " --trace " + (screenshots / "trace.jsonl").string() + " > /dev/null 2>&1";
+                                " --trace " + (screenshots / "trace.jsonl").string() + " --writable \"" +
+                                screenshots.string() + "-writable" + "\" > /dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 }
 

@@ -130,7 +130,10 @@ bool coversDesignArea(const Quad& q) {
     for (int e = 0; e < 4; ++e) {
         const Vertex& a = *ring[e];
         const Vertex& b = *ring[(e + 1) % 4];
-        float length = std::hypot(b.x - a.x, b.y - a.y);
+        // A square root, not hypot: IEEE rounds it the same everywhere, libm's hypot differs by
+        // processor and C library, and this length decides what is drawn.
+        const float dx = b.x - a.x, dy = b.y - a.y;
+        float length = std::sqrt(dx * dx + dy * dy);
         if (length == 0)
             return false;
         for (const auto& c : corners)

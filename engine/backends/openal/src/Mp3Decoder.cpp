@@ -3,7 +3,6 @@
 #include <mpg123.h>
 
 #include <cstring>
-#include <mutex>
 
 namespace engine {
 
@@ -51,8 +50,9 @@ off_t Mp3Decoder::seekSource(void* source, off_t offset, int whence) {
 }
 
 std::unique_ptr<Mp3Decoder> Mp3Decoder::open(std::vector<uint8_t> bytes, std::string& why) {
-    static std::once_flag initialised;
-    std::call_once(initialised, [] { mpg123_init(); });
+    // A function-local static rather than std::call_once, whose glibc form pulls the dynamic
+    // loader's TLS lookup into libtuffles.so's link set.
+    [[maybe_unused]] static const int initialised = mpg123_init();
     if (!looksLikeMp3(bytes)) {
         why = "not MPEG audio";
         return nullptr;
