@@ -205,6 +205,44 @@ std::string typedPropertiesXml(const rapidjson::Value& object, const std::string
     return indent + "<properties>\n" + body + indent + "</properties>\n";
 }
 
+// The map's object groups: each object stands on a tile ("tile": [column, row from the top]) or at
+// TMX pixel coordinates. Its type goes into `typeAttribute` ("type" until Tiled 1.9, "class" after).
+// Objects are numbered from 1; `nextId` ends as the map's next free object id.
+std::string objectGroupsXml(const rapidjson::Value& desc, Size tile, const char* typeAttribute,
+                            std::string (*properties)(const rapidjson::Value&, const std::string&),
+                            int& nextId) {
+    std::string groupsXml;
+    nextId = 1;
+    if (desc.HasMember("objectGroups")) {
+        if (!desc["objectGroups"].IsArray())
+            throw std::runtime_error("\"objectGroups\" must be a list");
+        for (const auto& group : desc["objectGroups"].GetArray()) {
+            groupsXml += " <objectgroup" + attr("name", requireString(group, "name")) + ">\n";
+            if (!group.HasMember("objects") || !group["objects"].IsArray())
+                throw std::runtime_error("an object group needs \"objects\"");
+            for (const auto& object : group["objects"].GetArray()) {
+                Size size{tile.w, tile.h};
+                if (object.HasMember("size"))
+                    size = requireSize(object, "size");
+                int x = optionalInt(object, "x", 0), y = optionalInt(object, "y", 0);
+                if (object.HasMember("tile")) {
+                    const Size at = requireSize(object, "tile");
+                    x = at.w * tile.w;
+                    y = at.h * tile.h;
+                }
+                groupsXml += "  <object" + attr("id", nextId++) + attr("name", requireString(object, "name"));
+                if (object.HasMember("type"))
+                    groupsXml += attr(typeAttribute, requireString(object, "type"));
+                groupsXml +=
+                    attr("x", x) + attr("y", y) + attr("width", size.w) + attr("height", size.h) + ">\n";
+                groupsXml += properties(object, "   ") + "  </object>\n";
+            }
+            groupsXml += " </objectgroup>\n";
+        }
+    }
+    return groupsXml;
+}
+
 }  // namespace
 
 void writeVariantTileMap(const Asset& asset, PackWriter& pack) {
@@ -261,30 +299,8 @@ void writeVariantTileMap(const Asset& asset, PackWriter& pack) {
                          attr("width", width) + attr("height", height) + attr("visible", 0) + ">\n  " +
                          layerData(hidden.second, width, encoding) + "\n </layer>\n";
 
-    std::string groupsXml;
     int nextId = 1;
-    if (desc.HasMember("objectGroups"))
-        for (const auto& group : desc["objectGroups"].GetArray()) {
-            groupsXml += " <objectgroup" + attr("name", requireString(group, "name")) + ">\n";
-            for (const auto& object : group["objects"].GetArray()) {
-                Size size{tile.w, tile.h};
-                if (object.HasMember("size"))
-                    size = requireSize(object, "size");
-                int x = optionalInt(object, "x", 0), y = optionalInt(object, "y", 0);
-                if (object.HasMember("tile")) {
-                    const Size at = requireSize(object, "tile");
-                    x = at.w * tile.w;
-                    y = at.h * tile.h;
-                }
-                groupsXml += "  <object" + attr("id", nextId++) + attr("name", requireString(object, "name"));
-                if (object.HasMember("type"))
-                    groupsXml += attr("class", requireString(object, "type"));
-                groupsXml +=
-                    attr("x", x) + attr("y", y) + attr("width", size.w) + attr("height", size.h) + ">\n";
-                groupsXml += typedPropertiesXml(object, "   ") + "  </object>\n";
-            }
-            groupsXml += " </objectgroup>\n";
-        }
+    const std::string groupsXml = objectGroupsXml(desc, tile, "class", typedPropertiesXml, nextId);
 
     const std::string tsx = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tileset version=\"1.10\"" +
                             attr("name", optionalString(tileset, "name", "tiles")) +
@@ -313,8 +329,6 @@ void writeVariantTileMap(const Asset& asset, PackWriter& pack) {
     pack.write(tsxPath, tsx);
     pack.write(asset.path, xml);
 }
-
-namespace {}  // namespace
 
 // A Tiled map (orthogonal) with one tileset whose picture is written beside it. Layers are drawn
 // as rows of characters; objects stand on a tile ("tile": [column, row from the top]) or at TMX
@@ -368,35 +382,8 @@ void writeTileMap(const Asset& asset, PackWriter& pack) {
             "  " + layerData(tiles, width, optionalString(layer, "encoding", "csv")) + "\n </layer>\n";
     }
 
-    std::string groupsXml;
     int nextId = 1;
-    if (desc.HasMember("objectGroups")) {
-        if (!desc["objectGroups"].IsArray())
-            throw std::runtime_error("\"objectGroups\" must be a list");
-        for (const auto& group : desc["objectGroups"].GetArray()) {
-            groupsXml += " <objectgroup" + attr("name", requireString(group, "name")) + ">\n";
-            if (!group.HasMember("objects") || !group["objects"].IsArray())
-                throw std::runtime_error("an object group needs \"objects\"");
-            for (const auto& object : group["objects"].GetArray()) {
-                Size size{tile.w, tile.h};
-                if (object.HasMember("size"))
-                    size = requireSize(object, "size");
-                int x = optionalInt(object, "x", 0), y = optionalInt(object, "y", 0);
-                if (object.HasMember("tile")) {
-                    const Size at = requireSize(object, "tile");
-                    x = at.w * tile.w;
-                    y = at.h * tile.h;
-                }
-                groupsXml += "  <object" + attr("id", nextId++) + attr("name", requireString(object, "name"));
-                if (object.HasMember("type"))
-                    groupsXml += attr("type", requireString(object, "type"));
-                groupsXml +=
-                    attr("x", x) + attr("y", y) + attr("width", size.w) + attr("height", size.h) + ">\n";
-                groupsXml += propertiesXml(object, "   ") + "  </object>\n";
-            }
-            groupsXml += " </objectgroup>\n";
-        }
-    }
+    const std::string groupsXml = objectGroupsXml(desc, tile, "type", propertiesXml, nextId);
 
     std::string xml =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.0\" orientation=\"orthogonal\" "
