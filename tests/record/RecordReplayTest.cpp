@@ -65,7 +65,7 @@ TEST(RecordReplay, AWindowSessionReplaysHeadlessWithTheSameScenesSoundsAndHostCa
     std::istringstream options(kRecordedOptions);
     for (std::string word; options >> word;) args.push_back(word);
     args.insert(args.end(), {"--writable", writable, "--record", recording, "--trace", windowTrace});
-    Child player(args, {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"});
+    Child player(args, {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11"});
 
     ASSERT_TRUE(waitFor([&] { return hasLine(readFile(windowTrace), R"("layer":"TuffleLionlayer")"); }))
         << readFile(windowTrace);

@@ -19,7 +19,6 @@ constexpr unsigned kFramesBeforeClosing = 10;
 
 TEST(WindowPlayer, PlaysFramesUntilTheWindowIsClosed) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
     Harness harness;
     // The user closes the window once some frames have been played.
     auto closer = Node::create();

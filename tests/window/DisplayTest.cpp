@@ -28,8 +28,8 @@ struct PlayerRun {
 PlayerRun runPlayer(const std::string& environment, const std::string& arguments) {
     TempDir writable;
     const std::string command = "env -u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY " + environment +
-                                " SDL_AUDIODRIVER=dummy timeout " + kHangLimit + " " + TUFFLES_BIN +
-                                " --writable " + writable.path() + " " + arguments + " 2>&1 >/dev/null";
+                                " timeout " + kHangLimit + " " + TUFFLES_BIN + " --writable " +
+                                writable.path() + " " + arguments + " 2>&1 >/dev/null";
     PlayerRun run;
     if (FILE* pipe = popen(command.c_str(), "r")) {
         char buffer[512];

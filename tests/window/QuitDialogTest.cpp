@@ -57,7 +57,7 @@ class QuitDialog : public ::testing::Test {
         player_ = std::make_unique<Child>(
             std::vector<std::string>{TUFFLES_BIN, "--seed", "3", "--offline", "--writable",
                                      dir_.path() + "/writable", "--trace", trace_},
-            std::vector<std::string>{"DISPLAY=" + display_, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"});
+            std::vector<std::string>{"DISPLAY=" + display_, "SDL_VIDEODRIVER=x11"});
         ASSERT_TRUE(waitFor([&] { return traceHas(trace_, kMainScreen); })) << readFile(trace_);
         window_ = findPlayerWindow(display_);
         ASSERT_FALSE(window_.empty());
