@@ -97,13 +97,17 @@ TEST(RecordReplay, AWindowSessionReplaysHeadlessWithTheSameScenesSoundsAndHostCa
     const auto at = script.find(marker);
     ASSERT_NE(at, std::string::npos) << script;
     const std::string replay = script.substr(at + marker.size(), script.find('\n', at) - at - marker.size());
-    const std::string program = fs::path(TUFFLES_BIN).lexically_relative(TUFFLES_SOURCE_ROOT).string();
-    EXPECT_EQ(replay.rfind(program + " --headless ", 0), 0u) << "this build's program: " << replay;
+    const std::string program = fs::path(TUFFLES_PROGRAM).lexically_relative(TUFFLES_SOURCE_ROOT).string();
+    ASSERT_EQ(replay.rfind(program + " --headless ", 0), 0u) << "this build's program: " << replay;
     EXPECT_NE(replay.find(" --writable " + dir.path()), std::string::npos)
         << "the session's own writable folder: " << replay;
+    // A cross-built program is started through its emulator's launcher, as this machine cannot run
+    // it directly; the rest of the line is run as pasted.
+    const std::string runnable =
+        TUFFLES_BIN == std::string(TUFFLES_PROGRAM) ? replay : TUFFLES_BIN + replay.substr(program.size());
     const std::string replayTrace = dir.path() + "/replay.jsonl";
     const std::string command =
-        "cd " + std::string(TUFFLES_SOURCE_ROOT) + " && " + replay + " >" + replayTrace + " 2>/dev/null";
+        "cd " + std::string(TUFFLES_SOURCE_ROOT) + " && " + runnable + " >" + replayTrace + " 2>/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
     const std::vector<std::string> inWindow = observable(readFile(windowTrace));

@@ -85,7 +85,9 @@ TEST(RunnerReplayLine, PastedAtTheProjectRootTheShellGetsEachPathAsOneWord) {
     ASSERT_EQ(std::system(("sh " + script).c_str()), 0) << line;
     std::vector<std::string> got = linesOf(readFile(words));
     ASSERT_FALSE(got.empty()) << line;
-    EXPECT_TRUE(fs::equivalent(fs::path(TUFFLES_SOURCE_ROOT) / got.front(), "/proc/self/exe"))
+    // The link's target, not the link: under an emulator only reading the link names this program.
+    EXPECT_TRUE(
+        fs::equivalent(fs::path(TUFFLES_SOURCE_ROOT) / got.front(), fs::read_symlink("/proc/self/exe")))
         << "the program that wrote the line, from the root: " << got.front();
     got.erase(got.begin());
     const std::vector<std::string> expected{"--headless",
